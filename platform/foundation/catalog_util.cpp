@@ -1,0 +1,55 @@
+#include "foundation/catalog.hpp"
+
+std::span<const tarvon::host::CatalogEntry> tarvon::host::utilMessages()
+{
+    static constexpr CatalogEntry kEntries[] = {
+        // Clients, events and instrumentation
+        {"fxpClient_ErrorEncountered", "The client {0} met an error."},
+        {"fxpThisOriginatedFrom", "This originated from '{0}'."},
+        {"Overflowoccurred", "A value overflowed and wrapped around. {0}"},
+        {"Saturationoccurred", "A value was out of range and saturated. {0}"},
+        {"fxpDivisionByZero", "A division by zero occurred. {0}"},
+        {"Unablelogfixedpointminsandmaxsduememorylimitations",
+         "There is not enough memory to log the minimum and maximum values."},
+
+        // Scaling
+        {"fxpNetScalingDiagnosticPrecisionLoss",
+         "The constant {0} loses precision: {1} is stored as {2}, a difference of {3}."},
+        {"fxpNetScalingDiagnosticOverflow",
+         "The constant {0} overflows its type: {1} is stored as {2}, a difference of {3}."},
+        {"fxpNetScalingDiagnosticUnderflow",
+         "The constant {0} underflows to zero: {1} is stored as {2}, a difference of {3}."},
+        {"fxpZeroValueError", "The net slope of the operation is zero, or becomes zero when it is quantised."},
+
+        // Types and descriptors
+        {"Unsupporteddatatype", "The data type is not supported here."},
+        {"Unrecognizedporttype", "The port is neither an input nor an output port of the block."},
+        {"IllegalFixedPointDataType_unknown_data_type_mode", "The data type has an unknown mode. {0}"},
+        {"IllegalFixedPointDataType_signed_one_bit", "A signed fixed-point type needs at least 2 bits. {0}"},
+        {"IllegalFixedPointDataType_unsigned_zero_bits", "A fixed-point type needs at least 1 bit. {0}"},
+        {"IllegalFixedPointDataType_too_many_bits", "A fixed-point type can have at most 128 bits. {0}"},
+        {"fxpSqrt_invalidIntermediateDtypeWL",
+         "The intermediate type of the reciprocal square root needs more than 4 bits."},
+
+        // Block instances
+
+        // Math functions
+
+        // Table lookups
+
+        // Object bindings
+    };
+    return kEntries;
+}
+
+std::span<const tarvon::host::CatalogEntry> tarvon::host::utilConditions()
+{
+    static constexpr CatalogEntry kEntries[] = {
+        {"outputbecomplexifinputcomplex", "The output must be complex when the input is complex."},
+        {"nonscalarinputbethesamesizeasoutput", "The input must be a scalar or have the size of the output."},
+        {"inputandoutputbenoncomplexifinputconvertedBooleanoutput",
+         "Input and output must be real for a conversion to boolean."},
+        {"outputbescalar", "The output must have exactly one element for each reduction."},
+    };
+    return kEntries;
+}
