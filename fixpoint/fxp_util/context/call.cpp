@@ -1,0 +1,58 @@
+#include "fxp_util/context/call.hpp"
+
+#include <tarvon/diagnostics.hpp>
+#include <tarvon/math_events.hpp>
+
+namespace tarvon {
+
+void Call::refuse(const resource_core::BaseMsgID& id)
+{
+    if (!stopped_ || std::exchange(mayStillRefuse_, false))
+        absorb(fxpReportErrorMessageID(bp_, id));
+}
+
+void Call::refuse(MessageKey key)
+{
+    refuse(key());
+}
+
+void Call::refuseType(const fxpDataTypeProp& type)
+{
+    const UString origin = originText(bp_);
+    if (!type.isKnownMode())
+        refuse(fxpMsgId_IllegalFixedPointDataType_unknown_data_type_mode(origin));
+    else if (type.wordLength > kMaxWordLength)
+        refuse(fxpMsgId_IllegalFixedPointDataType_too_many_bits(origin));
+    else if (type.isSigned())
+        refuse(fxpMsgId_IllegalFixedPointDataType_signed_one_bit(origin));
+    else
+        refuse(fxpMsgId_IllegalFixedPointDataType_unsigned_zero_bits(origin));
+    end();
+}
+
+void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
+{
+    leftRange_ = true;
+    attempt([&] {
+        return overflow == FXP_OVERFLOW_SATURATE ? FixPt_ReportSaturation(bp_) : FixPt_ReportOverflow(bp_);
+    });
+}
+
+void Call::reportDivisionByZero()
+{
+    attempt([&] { return FixPt_ReportDivisionByZero(bp_); });
+}
+
+void Call::throwIfStopped()
+{
+    if (stopped_)
+        cvsvThrowIExceptionFromDiagnostic(static_cast<cvsvDiagnosticImpl*>(finish()), nullptr);
+}
+
+void Call::absorb(void* diagnostic)
+{
+    diagnostic_ = diagnostic;
+    stopped_ = fxpIsErrorOrHoldErrorFlag(bp_, diagnostic);
+}
+
+} // namespace tarvon

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "fxp_util/context/context.hpp"
+
+#include <tarvon/message_ids.hpp>
+
+#include <tarvon_host/operation_choices.hpp>
+
+#include <utility>
+
+namespace tarvon {
+
+/// How an operation rounds and what it does with a result out of range.
+struct Modes {
+    fxpModeRounding_tag rounding;
+    fxpModeOverflow_tag overflow;
+
+    bool saturates() const { return overflow == FXP_OVERFLOW_SATURATE; }
+};
+
+/// The modes in which constants are made.
+inline constexpr Modes kNearestSaturate{FXP_ROUNDING_NEAREST, FXP_OVERFLOW_SATURATE};
+inline constexpr Modes kFloorSaturate{FXP_ROUNDING_FLOOR, FXP_OVERFLOW_SATURATE};
+inline constexpr Modes kFloorWrap{FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP};
+
+/// The builder of a message id without arguments.
+using MessageKey = resource_core::BaseMsgID (*)();
+
+/// One call of an exported operation: its context, its modes and its first diagnostic.
+///
+/// A call stops at a diagnostic, or when the client holds an error. From then on its steps still compute, on
+/// any operands and without harm, but they report nothing and nothing is logged or stored. So an operation
+/// needs no test after each step: it ends with `return call.finish()`. A call without a context is silent.
+class Call {
+public:
+    explicit Call(fxpBlockProperties* bp = nullptr, Modes modes = kNearestSaturate)
+        : bp_(bp), client_(clientOf(bp)), modes_(modes), stopped_(client_ && client_->getHoldErrorFlag()),
+          mayStillRefuse_(stopped_)
+    {}
+    /// Null choices are nearest and saturate.
+    Call(fxpBlockProperties* bp, const fxpOperationChoices* choices)
+        : Call(bp, choices ? Modes{choices->roundingMode, choices->overflowMode} : kNearestSaturate)
+    {}
+    Call(fxpBlockProperties* bp, int rounding, int overflow)
+        : Call(bp,
+               Modes{static_cast<fxpModeRounding_tag>(rounding), static_cast<fxpModeOverflow_tag>(overflow)})
+    {}
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    /// Discards a diagnostic that `finish` did not hand out.
+    ~Call()
+    {
+        if (diagnostic_)
+            discard(diagnostic_);
+    }
+
+    fxpBlockProperties* context() const { return bp_; }
+    /// The client, or null.
+    fxpClientProp* client() const { return client_; }
+    Modes modes() const { return modes_; }
+    bool stopped() const { return stopped_; }
+    /// Whether a result has been out of range, reported or not.
+    bool leftRange() const { return leftRange_; }
+
+    /// An argument check. If nobody keeps the error, the call runs on.
+    void require(bool condition, MessageKey key)
+    {
+        if (!condition) [[unlikely]]
+            refuse(key);
+    }
+    /// An argument check that ends the call in any case: it could not run on safely, or it throws.
+    void requireOrEnd(bool condition, MessageKey key)
+    {
+        if (!condition) [[unlikely]] {
+            refuse(key);
+            end();
+        }
+    }
+    /// Ends the call unless the type has a known mode and, if it stores an integer, 1 to 128 bits.
+    void requireLegal(const fxpDataTypeProp& type)
+    {
+        const bool hasLegalWord = type.wordLength >= 1 && type.wordLength <= kMaxWordLength;
+        if (!type.isKnownMode() || (type.storesInteger() && !hasLegalWord)) [[unlikely]]
+            refuseType(type);
+    }
+    /// Reports an error, as `require` does.
+    void refuse(const resource_core::BaseMsgID& id);
+    /// Stops the call without a further report.
+    void end()
+    {
+        stopped_ = true;
+        mayStillRefuse_ = false;
+    }
+
+    /// For operations that nothing but their own checks can stop: runs on although the client came with an
+    /// error.
+    void ignoreEarlierError()
+    {
+        if (std::exchange(mayStillRefuse_, false))
+            stopped_ = false;
+    }
+
+    /// Reports a result that wrapped or saturated.
+    void reportOutOfRange(fxpModeOverflow_tag overflow);
+    void reportDivisionByZero();
+
+    /// Runs a step that returns a diagnostic handle, unless the call has stopped.
+    template <class Step>
+    void attempt(Step step)
+    {
+        if (!stopped_)
+            absorb(step());
+    }
+
+    /// The result of the call; the diagnostic becomes the caller's.
+    [[nodiscard]] void* finish() { return std::exchange(diagnostic_, nullptr); }
+    /// For operations that fail by throwing: throws the diagnostic, even a null one, if the call has stopped.
+    void throwIfStopped();
+
+private:
+    void refuse(MessageKey key);
+    void refuseType(const fxpDataTypeProp& type);
+    void absorb(void* diagnostic);
+
+    fxpBlockProperties* bp_;
+    fxpClientProp* client_;
+    Modes modes_;
+    void* diagnostic_ = nullptr;
+    bool stopped_;
+    bool mayStillRefuse_; ///< A client that came with an error still hears of the first bad argument.
+    bool leftRange_ = false;
+};
+
+} // namespace tarvon

@@ -1,0 +1,111 @@
+#include <tarvon/math_events.hpp>
+
+#include "fxp_util/context/context.hpp"
+
+#include <tarvon/diagnostics.hpp>
+#include <tarvon/message_ids.hpp>
+
+#include <limits>
+
+using namespace tarvon;
+
+namespace {
+
+/// What tells the three events apart.
+struct EventKind {
+    std::int32_t fxpOverflowLogs_tag::*counter;
+    fxpClientDiagnosticSetting (fxpClientProp::*setting)() const;
+    resource_core::BaseMsgID (*message)(const resource_core::MessageArgument& origin);
+};
+
+constexpr EventKind kOverflow{&fxpOverflowLogs_tag::overflowCount,
+                              &fxpClientProp::getDiagnosticSetting_Overflow, fxpMsgId_Overflowoccurred};
+constexpr EventKind kSaturation{&fxpOverflowLogs_tag::saturationCount,
+                                &fxpClientProp::getDiagnosticSetting_Saturation, fxpMsgId_Saturationoccurred};
+constexpr EventKind kDivisionByZero{&fxpOverflowLogs_tag::divByZeroCount,
+                                    &fxpClientProp::getDiagnosticSetting_DivByZero, fxpMsgId_fxpDivisionByZero};
+
+struct Outcome {
+    bool wasError = false;
+    void* diagnostic = nullptr;
+};
+
+Outcome countAndReport(fxpBlockProperties* bp, fxpClientProp& client, const EventKind& kind)
+{
+    const bool initialising = client.getDoingParameterInit();
+    if (!initialising && client.isLogOverflowSetupValid()) {
+        std::int32_t& count = client.getFxpLogs()->*kind.counter;
+        if (count < std::numeric_limits<std::int32_t>::max())
+            ++count;
+        if (count != 1)
+            return {};
+    }
+
+    const fxpClientDiagnosticSetting setting = (client.*kind.setting)();
+    if (setting == FXP_DIAG_ERROR)
+        return {true, fxpReportErrorMessageID(bp, kind.message(originText(bp)))};
+    if (setting == FXP_DIAG_WARNING && !initialising)
+        fxpReportWarningMessageID(bp, kind.message(originText(bp)));
+    return {};
+}
+
+/// The client, unless there is none or it is silenced.
+fxpClientProp* listenerForRangeEvents(const fxpBlockProperties* bp)
+{
+    fxpClientProp* client = clientOf(bp);
+    return client && !client->getSilenceReportOfSatOverflow() ? client : nullptr;
+}
+
+} // namespace
+
+bool FixPt_LogOverflowSetupValid(const fxpBlockProperties* bp)
+{
+    const fxpClientProp* client = clientOf(bp);
+    return client && client->isLogOverflowSetupValid();
+}
+
+bool FixPt_OverflowsOrSaturationsPosCount(const fxpBlockProperties* bp)
+{
+    if (!FixPt_LogOverflowSetupValid(bp))
+        return false;
+    const fxpLogStruct_tag& logs = *clientOf(bp)->getFxpLogs();
+    return logs.overflowCount > 0 || logs.saturationCount > 0;
+}
+
+void* FixPt_ReportOverflow(fxpBlockProperties* bp)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    return client ? countAndReport(bp, *client, kOverflow).diagnostic : nullptr;
+}
+
+void* FixPt_ReportSaturation(fxpBlockProperties* bp)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client)
+        return nullptr;
+    const auto [wasError, diagnostic] = countAndReport(bp, *client, kSaturation);
+    if (!wasError || !fxpIsErrorOrHoldErrorFlag(bp, diagnostic))
+        client->handleSaturationToMin();
+    return diagnostic;
+}
+
+void* FixPt_ReportDivisionByZero(fxpBlockProperties* bp)
+{
+    fxpClientProp* client = clientOf(bp);
+    return client ? countAndReport(bp, *client, kDivisionByZero).diagnostic : nullptr;
+}
+
+cvsvDiagnosticImpl* fxpCreateOriginatedFromDiagnostic(const fxpClientProp* client)
+{
+    const UString identifier = client ? client->getUStrIdentifier() : UString();
+    return identifier.empty() ? nullptr
+                              : cvsvCreateDiagnosticFromMessageID(fxpMsgId_fxpThisOriginatedFrom(identifier));
+}
+
+UString tarvon::originText(const fxpBlockProperties* bp)
+{
+    const host::Diagnostic origin(fxpCreateOriginatedFromDiagnostic(clientOf(bp)));
+    UString text;
+    fxpDiagnosticFirstMessage(origin.get(), text);
+    return text;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+// The arguments of an array operation. No index makes these views leave the memory that the descriptor
+// describes.
+
+#include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/scalar/real_world.hpp"
+#include "fxp_util/scalar/thin.hpp"
+
+#include <tarvon/array_descriptor.hpp>
+
+#include <cstddef>
+
+namespace tarvon {
+
+/// What inputs and outputs share. A descriptor whose type cannot be computed with ends the call.
+class ArrayView {
+public:
+    const fxpArrayProp_tag& prop() const { return prop_; }
+    /// The type that elements are read and written in.
+    const fxpDataTypeProp& type() const { return type_; }
+    const fxpDataTypeProp& storageType() const
+    {
+        return prop_.storageDataType ? *prop_.storageDataType : type_;
+    }
+    const ThinFormat& format() const { return format_; }
+
+    std::size_t width() const { return prop_.width; }
+    bool isComplex() const { return prop_.isComplex != 0; }
+    bool hasBias() const { return type_.hasBias(); }
+    /// The bytes of a real element, or of one part of a complex one.
+    std::size_t partSize() const { return partSize_; }
+
+protected:
+    ArrayView(Call& call, const fxpArrayProp_tag& prop)
+        : prop_(prop), type_(prop.operationDataType ? *prop.operationDataType : kDoubleType), format_(type_),
+          partSize_(prop.dtSize == FXP_UNKNOWN_SIZE ? format_.size() : prop.dtSize), accessible_(prop.width)
+    {
+        call.requireLegal(type_);
+        if (!prop.operationDataType || partSize_ < format_.size()) [[unlikely]] {
+            call.requireOrEnd(false, fxpMsgId_Unsupporteddatatype);
+            accessible_ = 0;
+        }
+    }
+
+    std::size_t offsetOf(std::size_t i) const { return i * (isComplex() ? 2 * partSize_ : partSize_); }
+
+    const fxpArrayProp_tag& prop_;
+    const fxpDataTypeProp& type_;
+    ThinFormat format_;
+    std::size_t partSize_;
+    std::size_t accessible_; ///< The number of elements that may be touched.
+};
+
+/// An input: contiguous or through element pointers. Beyond its end the last element is read again; an empty
+/// input, and the imaginary part of a real one, read as all bits clear.
+class Input : public ArrayView {
+public:
+    Input(Call& call, const void* data, const fxpArrayProp_tag* prop)
+        : ArrayView(call, *prop), data_(static_cast<const std::byte*>(data))
+    {}
+
+    bool hasElementPointers() const { return prop_.isDiscontiguous == 1; }
+    /// Whether the input is a scalar or has `count` elements.
+    bool expandsTo(std::size_t count) const { return width() < 2 || width() == count; }
+    bool expandsTo(const ArrayView& other) const { return expandsTo(other.width()); }
+
+    Fat real(std::size_t i) const { return accessible_ != 0 ? format_.load(address(i)) : Fat{}; }
+    Fat imag(std::size_t i) const
+    {
+        return accessible_ != 0 && isComplex() ? format_.load(address(i) + partSize_) : Fat{};
+    }
+    Complex operator[](std::size_t i) const { return {real(i), imag(i)}; }
+
+    /// Element `i` with `formula` applied to its real part and then, if it has one, to its imaginary part.
+    template <class Formula>
+    Complex eachPart(std::size_t i, const Formula& formula) const
+    {
+        return {formula(real(i)), isComplex() ? formula(imag(i)) : Fat{}};
+    }
+
+private:
+    const std::byte* address(std::size_t i) const
+    {
+        i = std::min(i, accessible_ - 1);
+        if (!hasElementPointers())
+            return data_ + offsetOf(i);
+        const std::byte* element = nullptr;
+        std::memcpy(&element, data_ + i * sizeof element, sizeof element);
+        return element;
+    }
+
+    const std::byte* data_;
+};
+
+/// An output, always contiguous. Nothing is stored beyond its end, into the imaginary part of a real output, or
+/// once the call has stopped.
+class Output : public ArrayView {
+public:
+    Output(Call& call, void* data, const fxpArrayProp_tag* prop)
+        : ArrayView(call, *prop), logged(call, storageType()), call_(call), data_(static_cast<std::byte*>(data))
+    {
+        format_.fillSlotsOf(partSize_);
+    }
+
+    /// What the output holds now, for operations that update it.
+    Fat real(std::size_t i) const { return i < accessible_ ? format_.load(data_ + offsetOf(i)) : Fat{}; }
+    Fat imag(std::size_t i) const
+    {
+        return i < accessible_ && isComplex() ? format_.load(data_ + offsetOf(i) + partSize_) : Fat{};
+    }
+
+    void storeReal(std::size_t i, Fat value) const
+    {
+        if (i < accessible_ && !call_.stopped())
+            format_.store(data_ + offsetOf(i), value);
+    }
+    void storeImag(std::size_t i, Fat value) const
+    {
+        if (isComplex() && i < accessible_ && !call_.stopped())
+            format_.store(data_ + offsetOf(i) + partSize_, value);
+    }
+    void store(std::size_t i, Complex value) const
+    {
+        storeReal(i, value.re);
+        storeImag(i, value.im);
+    }
+
+    /// Real-world zero, converted with the call's modes and logged.
+    Fat loggedZero() const { return logged(fromReal(call_, type_, 0.0, call_.modes())); }
+    /// The imaginary part for results that have none: `loggedZero` if the output needs it.
+    Fat imagForRealResults(bool resultsAreComplex) const
+    {
+        return isComplex() && !resultsAreComplex ? loggedZero() : Fat{};
+    }
+
+    /// Logs a value as one of the storage type, and passes it on.
+    const MinMaxLog logged;
+
+private:
+    Call& call_;
+    std::byte* data_;
+};
+
+} // namespace tarvon

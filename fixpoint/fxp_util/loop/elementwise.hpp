@@ -1,0 +1,77 @@
+#pragma once
+
+// The element loop, and its usual shapes. A formula takes and returns fat scalars and logs what the operation
+// logs.
+
+#include "fxp_util/loop/arrays.hpp"
+
+#include <type_traits>
+
+namespace tarvon {
+
+/// Runs `step(i)` for each index below `count`, until the call stops.
+template <class Step>
+void forEachElement(const Call& call, std::size_t count, Step step)
+{
+    for (std::size_t i = 0; i < count && !call.stopped(); ++i)
+        step(i);
+}
+
+/// Scalar expansion. Asked for the indices in order, it answers `prepare(i)` while the input has elements, and
+/// then the last answer again: without a new event or log, and even if the output has overwritten the input.
+template <class Prepare>
+class Expanded {
+public:
+    using Value = std::invoke_result_t<Prepare, std::size_t>;
+
+    Expanded(const Input& in, Prepare prepare) : width_(in.width()), prepare_(prepare) {}
+
+    const Value& operator[](std::size_t i)
+    {
+        if (i == 0 || i < width_)
+            last_ = prepare_(i);
+        return last_;
+    }
+
+private:
+    std::size_t width_;
+    Prepare prepare_;
+    Value last_{};
+};
+
+/// The input's elements as they are, expanded.
+inline auto expanded(const Input& in)
+{
+    return Expanded(in, [&in](std::size_t i) { return in[i]; });
+}
+
+/// y[i] = formula(u[i], i), part by part. A scalar input goes through the formula anew for each output, and a
+/// real part is stored before the imaginary one is computed. Finishes the call.
+template <class Formula>
+void* mapEachOutput(Call& call, const Output& out, const Input& in, Formula formula)
+{
+    const Fat zero = out.imagForRealResults(in.isComplex());
+    auto u = expanded(in);
+    forEachElement(call, out.width(), [&](std::size_t i) {
+        const Complex& x = u[i];
+        out.storeReal(i, formula(x.re, i));
+        if (out.isComplex())
+            out.storeImag(i, in.isComplex() ? formula(x.im, i) : zero);
+    });
+    return call.finish();
+}
+
+/// y[i] = formula(u[i]), part by part. A scalar input goes through the formula once. Finishes the call.
+template <class Formula>
+void* mapEachInput(Call& call, const Output& out, const Input& in, Formula formula)
+{
+    const Fat zero = out.imagForRealResults(in.isComplex());
+    Expanded results(in, [&](std::size_t i) { return in.eachPart(i, formula); });
+    forEachElement(call, out.width(), [&](std::size_t i) {
+        const Complex& result = results[i];
+        out.store(i, {result.re, in.isComplex() ? result.im : zero});
+    });
+    return call.finish();
+}
+
+} // namespace tarvon

@@ -1,0 +1,107 @@
+#include "fxp_util/scalar/radix.hpp"
+
+#include "fxp_util/scalar/long_division.hpp"
+
+namespace tarvon {
+namespace {
+
+/// A quotient is rounded from two bits below its step: the half bit, and one that tells whether anything is
+/// left.
+constexpr int kQuotientGuardBits = 2;
+
+int quotientMagnitudeBits(Word numerator, Word denominator, std::int64_t scale)
+{
+    const std::int64_t operandBits = std::max(numerator.magnitudeBits() + std::max<std::int64_t>(scale, 0),
+                                              denominator.magnitudeBits() + std::max<std::int64_t>(-scale, 0));
+    return static_cast<int>(std::min<std::int64_t>(operandBits + 1, kMaxMagnitudeBits));
+}
+
+} // namespace
+
+Fat Rescale::wide(Fat x) const
+{
+    return std::visit(
+        [&]<class Int>(const Narrowing<Int>& narrow) { return narrow(call_, in_.valueOf<Int>(x)); },
+        narrowing_);
+}
+
+Fat RadixSum::wide(Fat a, Fat b, bool subtract) const
+{
+    return std::visit([&](const auto& narrow) { return apply(narrow, a, b, subtract); }, narrowing_);
+}
+
+Fat RadixProduct::wide(Fat a, Fat b) const
+{
+    return std::visit([&](const auto& narrow) { return apply(narrow, a, b); }, narrowing_);
+}
+
+Fat RadixProduct::apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const
+{
+    Int256 magnitude = Int256::product(a_.magnitude(a), b_.magnitude(b));
+    if (squeeze_ == Squeeze::LowBits) {
+        const bool sticky = (magnitude.low() & lowMask<UInt128>(kSqueezedBits)) != 0;
+        magnitude = ((magnitude >> kSqueezedBits) & lowMask<Int256>(kMaxMagnitudeBits)) | int{sticky};
+    } else if (squeeze_ == Squeeze::HighBits) {
+        const Int256 kept = magnitude & lowMask<Int256>(kMaxMagnitudeBits - 1);
+        magnitude = kept == magnitude ? kept : kept | Int256(1) << (kMaxMagnitudeBits - 1);
+    }
+    Int256 rounded = narrow.round(a_.isNegative(a) != b_.isNegative(b) ? -magnitude : magnitude);
+
+    // A target wraps into its longest word first, and that is an event of its own.
+    if (!narrow.fit.saturates()) {
+        const Int256 wrapped = rounded < 0 ? Int256(static_cast<Int128>(rounded.low())) : Int256(rounded.low());
+        if (std::exchange(rounded, wrapped) != wrapped)
+            call_.reportOutOfRange(FXP_OVERFLOW_WRAP);
+    }
+    return narrow.fitted(call_, rounded);
+}
+
+RadixQuotient::RadixQuotient(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                             const fxpDataTypeProp& denominatorType, Modes modes)
+    : call_(call), out_(outType), numerator_(numeratorType), denominator_(denominatorType),
+      scale_(exponentOf(numeratorType) - exponentOf(denominatorType) - exponentOf(outType) + 1),
+      narrowing_(planNarrowing(out_, quotientMagnitudeBits(numerator_, denominator_, scale_),
+                               kQuotientGuardBits, forDivision(call, modes)))
+{}
+
+template <class Int>
+Fat RadixQuotient::apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator,
+                         bool isNegative) const
+{
+    Int quarters = 0;
+    if constexpr (std::same_as<Int, Int256>) {
+        const auto [halves, isInexact] = scaledQuotient(numerator, denominator, scale_);
+        quarters = halves << 1 | int{isInexact};
+    } else {
+        const auto dividend = static_cast<Wrapping<Int>>(numerator) << std::max<std::int64_t>(scale_, 0);
+        const auto divisor = static_cast<Wrapping<Int>>(denominator) << std::max<std::int64_t>(-scale_, 0);
+        quarters = static_cast<Int>((dividend / divisor) << 1 | (dividend % divisor != 0));
+    }
+    if (isNegative)
+        quarters = -quarters;
+
+    // A divider on a target notices a quotient below the minimum before it rounds.
+    const Int rounded = narrow.round(quarters);
+    if (narrow.fit.isTooLow(quarters >> kQuotientGuardBits) || narrow.fit.isTooHigh(rounded))
+        call_.reportOutOfRange(narrow.fit.overflow());
+    return narrow.fit.toFat(narrow.fit(rounded));
+}
+
+Fat RadixQuotient::operator()(Fat numerator, Fat denominator) const
+{
+    const UInt128 divisor = denominator_.magnitude(denominator);
+    if (divisor == 0)
+        return divideByZero(call_, out_, numerator_.isNegative(numerator));
+    const UInt128 dividend = numerator_.magnitude(numerator);
+    const bool isNegative = numerator_.isNegative(numerator) != denominator_.isNegative(denominator);
+    return std::visit([&](const auto& narrow) { return apply(narrow, dividend, divisor, isNegative); },
+                      narrowing_);
+}
+
+Fat divideByZero(Call& call, Word out, bool numeratorIsNegative)
+{
+    call.reportDivisionByZero();
+    return numeratorIsNegative ? out.smallest() : out.largest();
+}
+
+} // namespace tarvon

@@ -1,0 +1,189 @@
+#pragma once
+
+// Every binary-point operation is an exact integer that is rounded once and fitted once. This file is the only
+// one in the library that knows what the modes mean.
+
+#include "fxp_util/context/call.hpp"
+#include "fxp_util/scalar/word.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace tarvon {
+
+/// Divides by 2^shift and rounds. Each mode is the floor of the value plus an addend below one step, and that
+/// addend depends on the value's sign or on its lowest kept bit at most; so there is no branch on the mode.
+///
+/// The magnitude of a value plus 2^shift must fit `Int`.
+template <class Int>
+class Rounder {
+public:
+    constexpr Rounder(int shift, fxpModeRounding_tag mode) : shift_(shift)
+    {
+        if (shift == 0)
+            return;
+        const Int half = Int{1} << (shift - 1);
+        switch (mode) {
+        case FXP_ROUNDING_ZERO:
+            ifNegative_ = half - 1 + half;
+            break;
+        case FXP_ROUNDING_NEAREST:
+            always_ = half;
+            break;
+        case FXP_ROUNDING_CEILING:
+            always_ = half - 1 + half;
+            break;
+        case FXP_ROUNDING_ROUND:
+            always_ = half;
+            ifNegative_ = -1;
+            break;
+        case FXP_ROUNDING_CONVERGENT:
+            always_ = half - 1;
+            ifOdd_ = 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    constexpr Int operator()(Int value) const
+    {
+        const Int addend = always_ + ((value >> (kBits<Int> - 1)) & ifNegative_) + ((value >> shift_) & ifOdd_);
+        return (value + addend) >> shift_;
+    }
+
+private:
+    Int always_ = 0;
+    Int ifNegative_ = 0;
+    Int ifOdd_ = 0;
+    int shift_;
+};
+
+/// Multiplies by 2^shift and wraps or saturates into a word. The range is tested before the shift, which
+/// therefore needs no headroom.
+///
+/// The word's values must fit `Int`, and the shift must lie between 0 and the word's length.
+template <class Int>
+class Fitter {
+public:
+    constexpr Fitter(Word word, int shift, fxpModeOverflow_tag overflow)
+        : max_(static_cast<Int>(lowMask<Bits>(word.magnitudeBits()))), min_(word.isSigned ? -max_ - 1 : Int{0}),
+          shift_(std::min(shift, word.length - 1)), highest_(shift == word.length ? Int{0} : max_ >> shift),
+          lowest_(shift == word.length ? Int{0} : min_ >> shift),
+          keptBits_(shift == word.length ? Bits{0} : static_cast<Bits>(max_) - static_cast<Bits>(min_)),
+          overflow_(overflow)
+    {}
+
+    constexpr fxpModeOverflow_tag overflow() const { return overflow_; }
+    constexpr bool saturates() const { return overflow_ == FXP_OVERFLOW_SATURATE; }
+    constexpr bool isTooLow(Int value) const { return value < lowest_; }
+    constexpr bool isTooHigh(Int value) const { return value > highest_; }
+    /// Whether the value is in range, so that fitting it is no event.
+    constexpr bool holds(Int value) const { return !isTooLow(value) && !isTooHigh(value); }
+
+    constexpr Int operator()(Int value) const
+    {
+        if (saturates() && !holds(value))
+            return isTooLow(value) ? min_ : max_;
+        const auto origin = static_cast<Bits>(min_);
+        return static_cast<Int>((((static_cast<Bits>(value) << shift_) & keptBits_) ^ -origin) + origin);
+    }
+
+    /// The fat scalar of a fitted value.
+    Fat toFat(Int fitted) const
+    {
+        const Bits mask = static_cast<Bits>(max_) - static_cast<Bits>(min_);
+        return fromBits(static_cast<UInt128>(static_cast<Bits>(fitted) & mask));
+    }
+
+private:
+    using Bits = Wrapping<Int>;
+
+    Int max_;
+    Int min_;
+    int shift_;
+    Int highest_;
+    Int lowest_;
+    Bits keptBits_;
+    fxpModeOverflow_tag overflow_;
+};
+
+/// How far an exact value moves to reach its word: one of the two counts is zero. They are cut to where going
+/// further changes no result.
+struct Shift {
+    /// `count` is the number of bits to drop, negative to gain some. No value has a magnitude above
+    /// 2^`magnitudeBits`.
+    constexpr Shift(std::int64_t count, int magnitudeBits, Word out)
+        : right(static_cast<int>(std::clamp<std::int64_t>(count, 0, magnitudeBits + 2))),
+          left(static_cast<int>(std::clamp<std::int64_t>(-count, 0, out.length))),
+          bitsNeeded(1 + std::max(std::max(magnitudeBits, right) + 1, out.magnitudeBits()))
+    {}
+
+    int right;
+    int left;
+    int bitsNeeded; ///< The size of the signed integer that rounding and fitting need.
+};
+
+/// Takes an exact value to a stored integer: fit(round(exact / 2^shift)), with one event if that is out of
+/// range.
+template <class Int>
+struct Narrowing {
+    constexpr Narrowing(Word out, Shift shift, Modes modes)
+        : round(shift.right, modes.rounding), fit(out, shift.left, modes.overflow)
+    {}
+
+    Fat operator()(Call& call, Int exact) const { return fitted(call, round(exact)); }
+
+    /// The second half, for a value that is rounded already.
+    Fat fitted(Call& call, Int rounded) const
+    {
+        if (!fit.holds(rounded)) [[unlikely]]
+            call.reportOutOfRange(fit.overflow());
+        return fit.toFat(fit(rounded));
+    }
+
+    Rounder<Int> round;
+    Fitter<Int> fit;
+};
+
+/// A narrowing in the shortest integer that will do.
+using AnyNarrowing = std::variant<Narrowing<std::int64_t>, Narrowing<Int128>, Narrowing<Int256>>;
+
+/// The most that the magnitude of an exact value may have.
+inline constexpr int kMaxMagnitudeBits = kBits<Int256> - 4;
+
+/// The part of `planNarrowing` that needs more than 64 bits.
+AnyNarrowing planWideNarrowing(Word out, Shift shift, Modes modes);
+
+/// Plans the narrowing of exact values of at most 2^`magnitudeBits` in magnitude, which lose `droppedBits` (or
+/// gain, if that is negative).
+inline AnyNarrowing planNarrowing(Word out, int magnitudeBits, std::int64_t droppedBits, Modes modes)
+{
+    const Shift shift(droppedBits, magnitudeBits, out);
+    if (shift.bitsNeeded <= kBits<std::int64_t>)
+        return AnyNarrowing(std::in_place_type<Narrowing<std::int64_t>>, out, shift, modes);
+    return planWideNarrowing(out, shift, modes);
+}
+
+/// The narrowing if it works in one machine word, else null.
+inline const Narrowing<std::int64_t>* inOneWord(const AnyNarrowing& narrowing)
+{
+    return std::get_if<Narrowing<std::int64_t>>(&narrowing);
+}
+
+/// Whether the mode can make a positive value larger, and so carry it out of range.
+constexpr bool canRoundUp(fxpModeRounding_tag mode)
+{
+    return Rounder<int>(2, mode)(3) != 0;
+}
+
+/// What "simplest" means when a floating-point number becomes an integer.
+constexpr Modes forRealSource(Modes modes)
+{
+    return {modes.rounding == FXP_ROUNDING_SIMPLEST ? FXP_ROUNDING_ZERO : modes.rounding, modes.overflow};
+}
+
+/// What "simplest", and a mode that is not known, mean in a division for the call's target.
+Modes forDivision(const Call& call, Modes modes);
+
+} // namespace tarvon

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "fxp_util/context/call.hpp"
+
+namespace tarvon {
+
+/// Whether an enumerated type is refused or stands for its storage type.
+enum class Enumerations { Refused, AsStorage };
+
+/// The descriptor of a built-in or fixed-point id, through aliases; null for any other. The table may be null.
+const fxpDataTypeProp* findDescriptor(const CVTypeSys::DataTypeTable* table, int id,
+                                      Enumerations enumerations = Enumerations::Refused);
+
+/// The same through the call's client. Null ends the call with "Unsupporteddatatype".
+const fxpDataTypeProp* requireDescriptor(Call& call, int id, Enumerations enumerations = Enumerations::Refused);
+
+} // namespace tarvon

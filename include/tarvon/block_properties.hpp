@@ -1,0 +1,69 @@
+#pragma once
+
+// The context of the flat interface, and the conventions that all its functions follow.
+//
+// - The first argument is the context. A null context, or one without a client, reports nothing and behaves as
+//   an ASIC with the default settings.
+// - A `void*` result is a diagnostic handle, null on success. The error went to the client first; if the client
+//   left it, the caller owns it (see `tarvon::host::Diagnostic`).
+// - A client may instead keep the error and set its hold-error flag. The result is then null, the operation has
+//   stopped, and later operations stop before they compute anything. See `fxpIsErrorOrHoldErrorFlag`.
+// - Overflow, saturation and division by zero are events: the client counts them and chooses whether they are
+//   ignored, warnings or errors (math_events.hpp).
+// - Nothing is locked. One thread at a time may use the library.
+
+#include <tarvon/client.hpp>
+
+#include <boost/smart_ptr/shared_ptr.hpp>
+
+/// Something that holds a core client.
+class TARVON_API fxpInterfaceHolder {
+public:
+    fxpInterfaceHolder() = default;
+    fxpInterfaceHolder(const fxpInterfaceHolder&) = delete;
+    fxpInterfaceHolder& operator=(const fxpInterfaceHolder&) = delete;
+
+    /// The client, or null.
+    virtual FxpCoreClientInterface* getFxpCoreClientInterface() const = 0;
+    virtual ~fxpInterfaceHolder();
+};
+
+/// Something that holds a client with hardware and a log record.
+class TARVON_API fxpClientHolder : public fxpInterfaceHolder {
+public:
+    ~fxpClientHolder() override;
+    /// The client, or null.
+    virtual fxpClientPropBase* getFxpClientPropBase() const = 0;
+};
+
+/// The context of an operation. It starts empty and shares the ownership of the client bound to it.
+class TARVON_API fxpBlockProperties : public fxpClientHolder {
+public:
+    ~fxpBlockProperties() override;
+
+    FxpCoreClientInterface* getFxpCoreClientInterface() const override { return clientProp.get(); }
+    fxpClientPropBase* getFxpClientPropBase() const override { return clientProp.get(); }
+    /// The client, or null.
+    fxpClientProp* getFxpClientProp() const { return clientProp.get(); }
+
+    /// Takes over a client on the heap, releasing the previous one.
+    void setFxpClientProp(fxpClientProp* client);
+    /// Shares a client, releasing the previous one.
+    void setFxpClientProp(boost::shared_ptr<fxpClientProp> client);
+    /// Binds a clone of the other's client, with its log record and hold-error flag; none if the other is
+    /// empty.
+    void copyFrom(const fxpBlockProperties& other);
+
+private:
+    boost::shared_ptr<fxpClientProp> clientProp;
+};
+
+/// Brings the type's factor into [1, 2). An exponent that overflows is a fatal error for the client; without a
+/// context it is thrown.
+TARVON_API void* fxpSlopeNormalize(fxpBlockProperties* bp, fxpDataTypeProp* type);
+
+/// The same for a client that is at hand.
+TARVON_API void* fxpSlopeNormalizeViaClient(FxpCoreClientInterface* client, fxpDataTypeProp* type);
+
+/// The host's type table as the client offers it, or null.
+TARVON_API CVTypeSys::DataTypeTable* fxpBlockPropGetDataTypeTable(const fxpBlockProperties* bp);

@@ -1,0 +1,48 @@
+#pragma once
+
+// All of Tarvon. block_properties.hpp explains the conventions of the flat interface.
+
+// Context
+#include <tarvon/auxiliary_clients.hpp>
+#include <tarvon/block_properties.hpp>
+#include <tarvon/client.hpp>
+#include <tarvon/diagnostics.hpp>
+#include <tarvon/features.hpp>
+#include <tarvon/instrumentation.hpp>
+#include <tarvon/math_events.hpp>
+#include <tarvon/message_ids.hpp>
+#include <tarvon/net_scaling.hpp>
+
+// Scalars
+#include <tarvon/fat_scalar.hpp>
+#include <tarvon/scalar_arithmetic.hpp>
+#include <tarvon/scalar_cast.hpp>
+#include <tarvon/scalar_compare.hpp>
+#include <tarvon/scalar_values.hpp>
+
+// Type rules
+#include <tarvon/cast_analysis.hpp>
+#include <tarvon/compare_types.hpp>
+#include <tarvon/overcoat.hpp>
+#include <tarvon/overcoat_cache.hpp>
+#include <tarvon/type_properties.hpp>
+#include <tarvon/type_rules.hpp>
+
+// Array operations
+#include <tarvon/array_convert.hpp>
+#include <tarvon/array_descriptor.hpp>
+
+// Math functions
+
+// Table lookups
+
+// Block instances
+
+// Text
+
+// Value classes
+
+// Classifier and module
+
+// The host's facilities that a caller needs beside those in the signatures
+#include <tarvon_host/functions.hpp>
