@@ -1,0 +1,158 @@
+// Conversion, and through it the rules that all array operations share.
+
+#include "support/fixtures.hpp"
+
+#include <limits>
+
+using namespace test;
+
+namespace {
+
+std::string convert(fxpBlockProperties* bp, const Array& out, const Array& in,
+                    const fxpOperationChoices& choices = kNearestSaturate)
+{
+    return keyOf(fxpConvert(bp, out.data(), out.prop(), in.data(), in.prop(), &choices));
+}
+
+TEST(Convert, AgreesWithTheModelInEveryLayout)
+{
+    Random random;
+    for (int i = 0; i < 2000; ++i) {
+        Context context;
+        model::Arithmetic exact(random.choices());
+        const Type inType = random.type();
+        const Type outType = random.type();
+        Array in = Array::ofStored(inType, random.stored(inType, 6));
+        Array out = Array::zeros(outType, 6);
+        if (i % 2 == 0) {
+            in = in.complex();
+            out = out.complex();
+        }
+        Ints expected;
+        for (const Int& x : in.stored())
+            expected.push_back(exact.cast(outType, x, inType));
+
+        ASSERT_EQ(convert(context, out, i % 3 == 0 ? in.throughPointers() : in, exact.choices), "");
+        ASSERT_EQ(out.stored(), expected);
+        ASSERT_EQ(context.takeEvents(), exact.events);
+        ASSERT_DOUBLE_EQ(context.log().maxValue, std::ranges::max(out.values()));
+    }
+}
+
+TEST(Convert, ExpandsAScalarAndFillsImaginaryParts)
+{
+    Context context;
+    const Array out = Array::zeros(Type(false, 8, 1.0, -3.0), 6).complex();
+    EXPECT_EQ(convert(context, out, Array(kDouble, {300})), "");
+    EXPECT_EQ(out.values(), (Doubles{252, 0, 252, 0, 252, 0}));
+    EXPECT_EQ(context.takeEvents(), (Events{0, 3, 0}));
+    EXPECT_EQ(context.range(), (Doubles{0, 252}));
+}
+
+TEST(Convert, PassesThroughFloatingModes)
+{
+    const Array in(Type(true, 16, 1.5, -2, 10.0), {9.625, 13});
+    for (const Type& type : {kDouble, kSingle, scaledDouble(sfix(4, 3))}) {
+        const Array floating = Array::zeros(type, 2);
+        const Array back = Array::zeros(in.type(), 2);
+        convert(nullptr, floating, in);
+        convert(nullptr, back, floating);
+        EXPECT_EQ(floating.values(), in.values()) << type;
+        EXPECT_EQ(back.stored(), in.stored()) << type;
+    }
+}
+
+TEST(Convert, RefusesBadArgumentsAndLeavesTheOutput)
+{
+    Array tooSmall(sfix(16), {1, 2});
+    tooSmall.prop()->dtSize = 1;
+    const std::pair<Array, const char*> cases[] = {
+        {Array(sfix(8), {1, 2, 3, 4, 5, 6}).complex(), "fxpConvert_outputbecomplexifinputcomplex"},
+        {Array(sfix(8), {1, 2, 3}), "fxpConvert_nonscalarinputbethesamesizeasoutput"},
+        {Array::zeros(sfix(129), 2), "IllegalFixedPointDataType_too_many_bits"},
+        {Array::zeros(ufix(0), 2), "IllegalFixedPointDataType_unsigned_zero_bits"},
+        {tooSmall, "Unsupporteddatatype"},
+    };
+    for (const auto& [in, key] : cases) {
+        Context context;
+        const Array out(sfix(8), {7, 7});
+        EXPECT_EQ(convert(context, out, in), key);
+        EXPECT_EQ(context.client().errors, Keys{key});
+        EXPECT_EQ(out.values(), (Doubles{7, 7}));
+    }
+}
+
+TEST(Convert, RunsOnWithoutAListenerOnlyInsideTheArrays)
+{
+    const Array out(sfix(8), {7, 7, 7});
+    EXPECT_EQ(convert(nullptr, out, Array::zeros(sfix(200), 3)), "");
+    EXPECT_EQ(out.values(), (Doubles{7, 7, 7}));
+    EXPECT_EQ(convert(nullptr, out, Array(sfix(8), {1, -1, 2, -2}).complex()), "");
+    EXPECT_EQ(out.values(), (Doubles{1, 2, 2}));
+    EXPECT_EQ(convert(nullptr, out, Array(sfix(8), Doubles{})), "");
+    EXPECT_EQ(out.values(), (Doubles{0, 0, 0}));
+}
+
+TEST(Convert, StopsAtAnEventThatIsAnError)
+{
+    for (const auto onError : {Client::Errors::Return, Client::Errors::Hold}) {
+        Context context;
+        context.client().eventLevel = FXP_DIAG_ERROR;
+        context.client().onError = onError;
+        const Array out(sfix(8), {7, 7, 7});
+        EXPECT_EQ(convert(context, out, Array(sfix(16), {1, 300, 400})),
+                  onError == Client::Errors::Hold ? "" : "Saturationoccurred");
+        EXPECT_EQ(out.values(), (Doubles{1, 7, 7}));
+        EXPECT_EQ(context.takeEvents(), (Events{0, 1, 0}));
+        EXPECT_EQ(context.range(), (Doubles{1, 1}));
+
+        convert(context, out, Array(sfix(16), {2}));
+        EXPECT_EQ(out.values()[0], onError == Client::Errors::Hold ? 1 : 2);
+    }
+}
+
+TEST(Convert, ToBooleanTestsTheRealWorldValue)
+{
+    Context context;
+    const Array in(Type(true, 8, 1.0, 0, 5.0), {0, 5, -1});
+    const Array out = Array::zeros(sfix(16, 4), 3);
+    EXPECT_EQ(keyOf(fxpConvert_Thin2Bool(context, out.data(), out.prop(), in.data(), in.prop())), "");
+    EXPECT_EQ(out.values(), (Doubles{0, 1, 1}));
+    const Array complex = Array::zeros(kBoolean, 6).complex();
+    EXPECT_EQ(keyOf(fxpConvert_Thin2Bool(context, complex.data(), complex.prop(), in.data(), in.prop())),
+              "fxpConvert_thin2bool_inputandoutputbenoncomplexifinputconvertedBooleanoutput");
+}
+
+TEST(Power2Gain, TruncatesEachGainAndKeepsTheLast)
+{
+    const Array gain(kDouble, {2.9, -1.5, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300});
+    for (const Type& inType : {sfix(8, 2), Type(true, 8, 1.0, 0, 3.0), kBoolean, kDouble}) {
+        const Array in(inType, {1});
+        const Array out = Array::zeros(sfix(8, 1), 6);
+        EXPECT_EQ(keyOf(fxpPower2Gain(nullptr, out.data(), out.prop(), in.data(), in.prop(),
+                                      static_cast<const char*>(gain.data()), gain.prop(), &kNearestSaturate)),
+                  "");
+        EXPECT_EQ(out.values(), (Doubles{4, 0.5, 1, 63.5, 0, 0})) << inType;
+    }
+}
+
+TEST(ArrayDescriptor, IsFilledFromPortsAndHostArrays)
+{
+    CorvStruct block;
+    block.inputs.push_back({.width = 6, .dataTypeId = CV_INT16, .dimensions = {2, 3}, .isContiguous = false});
+    Context context;
+    context.client().block = &block;
+    fxpArrayProp_tag prop;
+    EXPECT_EQ(keyOf(fxpArrayProp_Set_Port(&prop, context, FXP_OUTPUT_PORT, 0)), "Unrecognizedporttype");
+    EXPECT_EQ(keyOf(fxpArrayProp_Set_Port(&prop, context, FXP_INPUT_PORT, 0)), "");
+    EXPECT_EQ(std::tuple(prop.isDiscontiguous, prop.width, prop.dim0, prop.dim1, *prop.operationDataType),
+              std::tuple(1, 6U, 2U, 3U, sfix(16)));
+
+    const tarvon::host::Array array(zrCreateNumericArray(std::array<std::size_t, 3>{2, 3, 4}, ZR_DOUBLE, true));
+    fxpArrayProp_Set_ZrArray(&prop, nullptr, array.get(), &kDouble, &kSingle, 2);
+    EXPECT_EQ(std::tuple(prop.isDiscontiguous, prop.isComplex, prop.width, prop.dim1, prop.dtSize),
+              std::tuple(0, 1, 24U, 12U, 8U));
+    EXPECT_FALSE(fxpArrayPropIsClean(&prop));
+}
+
+} // namespace
