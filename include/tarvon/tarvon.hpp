@@ -35,6 +35,7 @@
 // Math functions
 
 // Table lookups
+#include <tarvon/breakpoints.hpp>
 
 // Block instances
 

@@ -50,6 +50,25 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilConditions()
         {"inputandoutputbenoncomplexifinputconvertedBooleanoutput",
          "Input and output must be real for a conversion to boolean."},
         {"outputbescalar", "The output must have exactly one element for each reduction."},
+
+        // Table lookups
+        {"inputandxdatahasnontrivialbias", "Neither the input nor the breakpoints may have a bias."},
+        {"inputandxdatahavesamedatatype",
+         "Without a subtraction type, the input must have the type of the breakpoints."},
+        {"nonscalarinputsbethesamesizeastheoutput",
+         "Each input must be a scalar or have the size of the output."},
+        {"XDataandYDatabethesamesize", "The table must have one value for each breakpoint."},
+        {"neitherinputnorXDataareallowedbecomplex", "The input and the breakpoints must be real."},
+        {"outputcomplexifandonlyifYDatacomplex",
+         "The output must be complex if the table is, and real if it is not."},
+        {"neitherXDatanorYDataallowedbediscontiguous", "The breakpoints and the table must be contiguous."},
+        {"ThelengthofU0DatabethesameasthenumberofrowsofYData",
+         "The table must have one row for each breakpoint of the first input."},
+        {"ThelengthofU1DatabethesameasthenumberofcolumnsofYData",
+         "The table must have one column for each breakpoint of the second input."},
+        {"neithercomplexinputsnorcomplexU0Dataareallowed", "The inputs and their breakpoints must be real."},
+        {"neitherU0DatanorU1DatanorYDataallowedbediscontiguous",
+         "The breakpoints of both inputs and the table must be contiguous."},
     };
     return kEntries;
 }

@@ -84,13 +84,8 @@ void fxp_CRUDE_UnaryMinus(fxpBlockProperties* bp, Fat* y, const fxpDataTypeProp*
 void* fhpFsoDifference(fxpBlockProperties* bp, Fat* difference, fxpDataTypeProp* differenceType, const Fat* a,
                        const Fat* b, const fxpDataTypeProp* type)
 {
-    Call call(bp, kFloorWrap);
-    const fxpDataTypeProp operandType = *type;
-    *differenceType = operandType;
-    if (!operandType.storesInteger())
-        return finishWith(call, difference, Sum(call, operandType).subtract(*a, *b));
-
-    differenceType->setIsSigned(false);
-    differenceType->bias = 0.0;
-    return finishWith(call, difference, Word(operandType).wrap(bitsOf(*a) - bitsOf(*b)));
+    Call call(bp);
+    const Difference subtract(call, *type);
+    *differenceType = subtract.type();
+    return finishWith(call, difference, subtract(*a, *b));
 }

@@ -43,6 +43,34 @@ private:
     Route route_;
 };
 
+/// a - b for two values of one type. For integer types it is the modular difference in the unsigned type
+/// without bias, which is exact when a >= b and never an event.
+class Difference {
+public:
+    Difference(Call& call, const fxpDataTypeProp& operandType)
+        : type_(typeFor(operandType)), sum_(call, operandType, operandType, kFloorWrap)
+    {}
+
+    static constexpr fxpDataTypeProp typeFor(fxpDataTypeProp operandType)
+    {
+        if (!operandType.storesInteger())
+            return operandType;
+        operandType.setIsSigned(false);
+        return withBias(operandType, 0.0);
+    }
+
+    const fxpDataTypeProp& type() const { return type_; }
+
+    Fat operator()(Fat a, Fat b) const
+    {
+        return type_.storesInteger() ? Word(type_).wrap(bitsOf(a) - bitsOf(b)) : sum_.subtract(a, b);
+    }
+
+private:
+    fxpDataTypeProp type_;
+    Sum sum_;
+};
+
 /// Negates a value in its own type. A boolean stays as it is.
 class Negation {
 public:
