@@ -42,6 +42,9 @@
 // Text
 
 // Value classes
+#include <tarvon/data_exceptions.hpp>
+#include <tarvon/data_type.hpp>
+#include <tarvon/math_mode.hpp>
 
 // Classifier and module
 

@@ -31,6 +31,8 @@ std::optional<std::string> sentenceOf(const resource_core::BaseMsgID& id)
 {
     if (id.catalog() == "Quantrel:util")
         return utilSentence(id.key());
+    if (id.catalog() == "Quantrel:data")
+        return find(dataMessages(), id.key());
     if (id.catalog() == "Host")
         return find(hostMessages(), id.key());
     return std::nullopt;

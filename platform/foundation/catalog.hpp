@@ -20,6 +20,9 @@ std::span<const CatalogEntry> utilMessages();
 /// front.
 std::span<const CatalogEntry> utilConditions();
 
+/// "Quantrel:data": the failures of the value classes.
+std::span<const CatalogEntry> dataMessages();
+
 /// "Host": what the host itself has to say.
 std::span<const CatalogEntry> hostMessages();
 
