@@ -41,6 +41,8 @@
 // Block instances
 
 // Text
+#include <tarvon/c_literals.hpp>
+#include <tarvon/value_text.hpp>
 
 // Value classes
 #include <tarvon/data_exceptions.hpp>

@@ -2,6 +2,7 @@
 
 #include <tarvon_host/export.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,3 +18,25 @@ TARVON_HOST_API std::string ConvertUStringToStdString(std::u16string_view text, 
 /// The shortest text that reads back as `value`, whatever the locale; "Inf", "-Inf" or "NaN" when it is not
 /// finite. With `forceDecimalPoint` a whole number ends in ".0".
 TARVON_HOST_API std::string cvsv_dtoa(double value, bool forceDecimalPoint);
+
+namespace CVSV_Flt2Ascii {
+
+/// The language that numbers are written for. This host writes C only.
+enum TargetEnum : std::int32_t { TARGET_C = 11 };
+
+} // namespace CVSV_Flt2Ascii
+
+/// Writes floating-point constants for generated code.
+class CvkrwFltToAscii {
+public:
+    explicit CvkrwFltToAscii(CVSV_Flt2Ascii::TargetEnum target) : target_(target) {}
+
+    /// The shortest constant that reads back as `value`; in C it needs a point or an exponent to be a double.
+    std::string writeDoubleFltDefaultCompact(double value) const
+    {
+        return cvsv_dtoa(value, target_ == CVSV_Flt2Ascii::TARGET_C);
+    }
+
+private:
+    CVSV_Flt2Ascii::TargetEnum target_;
+};

@@ -1,0 +1,124 @@
+#include <tarvon/c_literals.hpp>
+
+#include "fxp_util/fix_datatyperulearith.hpp"
+#include "fxp_util/scalar/integer_text.hpp"
+#include "fxp_util/scalar/word.hpp"
+#include "fxp_util/type_properties.hpp"
+
+#include <tarvon/value_text.hpp>
+
+#include <string_view>
+
+using namespace tarvon;
+
+namespace {
+
+/// "L", or "LL" where the container is longer than a long and the target has a long long to offer.
+const char* longSuffix(const HWIntegerWordLengths& sizes, int container)
+{
+    const int longBits = *std::next(sizes.beginFromInt());
+    const int lastBits = *std::prev(sizes.end());
+    return container > longBits && lastBits > longBits ? "LL" : "L";
+}
+
+std::string singleWordLiteral(std::string number, bool isSigned, int container,
+                              const HWIntegerWordLengths& sizes)
+{
+    const std::string unsignedMark = isSigned ? "" : "U";
+    const bool isLong = container > sizes.getIntWordLength();
+    // C reads a negative constant as the negation of its magnitude, and no signed type holds 2^63.
+    if (isLong && number == "-9223372036854775808")
+        return "(MIN_int64_T)";
+
+    number += unsignedMark;
+    if (isLong)
+        number += longSuffix(sizes, container);
+    if (container < sizes.getIntWordLength())
+        return "((" + unsignedMark + "INT" + std::to_string(container) + "_T)(" + number + "))";
+    return '(' + number + ')';
+}
+
+} // namespace
+
+void* fhpConvertFat2Text(fxpBlockProperties* bp, const fxpProdHardware* hardware, const fxpDataTypeProp* type,
+                         const Fat* value, std::string* out)
+{
+    if (type->wordLength <= fxpGetLargestTargetIntWordLength(hardware))
+        return fhpConvertFat2SingleWordLiteral(bp, hardware, type, value, out);
+
+    Call call(bp);
+    call.ignoreEarlierError();
+    requireStoredInteger(call, *type);
+    out->clear();
+    call.attempt([&] { return fhpConvertFat2MultiWordLiteral(hardware, type, value, out); });
+    return call.finish();
+}
+
+void* fhpConvertFat2SingleWordLiteral(fxpBlockProperties* bp, const fxpProdHardware* hardware,
+                                      const fxpDataTypeProp* type, const Fat* value, std::string* out)
+{
+    void* diagnostic = fhpConvertFat2DecTxt(bp, type, value, out);
+    if (out->empty())
+        return diagnostic;
+
+    auto container = static_cast<unsigned>(type->wordLength);
+    fhpLiteralContainerWordLength(hardware, type->wordLength, &container);
+    *out = singleWordLiteral(*out, type->isSigned(), static_cast<int>(container), sizesOf(hardware));
+    return nullptr;
+}
+
+void* fhpConvertFat2MultiWordLiteral(const fxpProdHardware* hardware, const fxpDataTypeProp* type,
+                                     const Fat* value, std::string* out)
+{
+    const fxpDataTypeProp wordType(false, fxpGetLargestTargetIntWordLength(hardware), 0);
+    const Word word(wordType);
+    const Word whole(*type);
+    const auto stored = whole.valueOf<Int256>(*value);
+
+    *out = "{ {";
+    for (int position = 0; position < whole.length; position += word.length) {
+        const Fat bits = word.wrap((stored >> position).low());
+        std::string digits;
+        fhpConvertFat2HexTxt(&wordType, &bits, &digits);
+        *out += (position == 0 ? " 0x" : ", 0x") + digits + 'U' +
+                longSuffix(sizesOf(hardware), wordType.wordLength);
+    }
+    *out += " } }";
+    fhpTrimHexLiteralZeros(*out);
+    return nullptr;
+}
+
+void fhpLiteralContainerWordLength(const fxpProdHardware* hardware, int wordLength, unsigned* container)
+{
+    if (!hardware || !hardware->isHWDeviceTypeMicropcessor())
+        return;
+    const HWIntegerWordLengths& sizes = hardware->getHWIntegerWordlengths();
+    *container = static_cast<unsigned>(sizes.isMultiwordWordLength(wordLength)
+                                           ? sizes.getLargestWordLength()
+                                           : sizes.getContainerWordLength(wordLength, false));
+}
+
+void fhpTrimHexLiteralZeros(std::string& text)
+{
+    constexpr std::size_t kAbsent = std::string_view::npos;
+    std::string trimmed;
+    std::string_view rest = text;
+    for (;;) {
+        const std::size_t marker = rest.find('x');
+        const std::size_t end = rest.find('U', marker);
+        if (end == kAbsent)
+            break;
+        std::string_view number = rest.substr(marker + 1, end - marker - 1);
+        while (number.size() > 1 && number.front() == '0')
+            number.remove_prefix(1);
+
+        trimmed += rest.substr(0, marker + 1);
+        rest.remove_prefix(end);
+        if (number == "0" && trimmed.ends_with("0x") && rest.starts_with("UL"))
+            trimmed.pop_back();
+        else
+            trimmed += number;
+    }
+    trimmed += rest;
+    text = std::move(trimmed);
+}
