@@ -25,6 +25,7 @@
 #include <tarvon/compare_types.hpp>
 #include <tarvon/overcoat.hpp>
 #include <tarvon/overcoat_cache.hpp>
+#include <tarvon/sum_block_types.hpp>
 #include <tarvon/sum_derivation.hpp>
 #include <tarvon/type_properties.hpp>
 #include <tarvon/type_rules.hpp>
