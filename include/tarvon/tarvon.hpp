@@ -33,6 +33,7 @@
 // Array operations
 #include <tarvon/array_convert.hpp>
 #include <tarvon/array_descriptor.hpp>
+#include <tarvon/array_divide.hpp>
 
 // Math functions
 
@@ -54,3 +55,4 @@
 
 // The host's facilities that a caller needs beside those in the signatures
 #include <tarvon_host/functions.hpp>
+#include <tarvon_host/terminate.hpp>

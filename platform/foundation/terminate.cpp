@@ -1,0 +1,26 @@
+#include <tarvon_host/terminate.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool terminatesOnBrokenPrecondition = false;
+
+} // namespace
+
+bool rk_diag_terminate()
+{
+    return terminatesOnBrokenPrecondition;
+}
+
+void rk::diag::terminate(const char* message, const char* file, int line, const char* function)
+{
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file, line, function, message);
+    std::abort();
+}
+
+void tarvon::host::setTerminateOnBrokenPrecondition(bool terminates)
+{
+    terminatesOnBrokenPrecondition = terminates;
+}
