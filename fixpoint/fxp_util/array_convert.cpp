@@ -60,7 +60,7 @@ void* fxpConvert(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
     checkConversion(call, out, in);
 
     const Cast toOutput(call, out.type(), in.type());
-    return mapEachOutput(call, out, in, [&](Fat x, std::size_t) { return out.logged(toOutput(x)); });
+    return mapEachOutput(call, out, in, [&](auto x, std::size_t) { return out.logged(toOutput(x)); });
 }
 
 void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

@@ -1,11 +1,9 @@
-#include <tarvon/math_events.hpp>
+#include "fxp_util/context/math_events.hpp"
 
 #include "fxp_util/context/context.hpp"
 
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/message_ids.hpp>
-
-#include <limits>
 
 using namespace tarvon;
 
@@ -30,21 +28,25 @@ struct Outcome {
     void* diagnostic = nullptr;
 };
 
+/// The counter of the kind; null while the client counts nothing, and so hears of every event.
+std::int32_t* counterOf(fxpClientProp& client, const EventKind& kind)
+{
+    const bool counts = !client.getDoingParameterInit() && client.isLogOverflowSetupValid();
+    return counts ? &(client.getFxpLogs()->*kind.counter) : nullptr;
+}
+
 Outcome countAndReport(fxpBlockProperties* bp, fxpClientProp& client, const EventKind& kind)
 {
-    const bool initialising = client.getDoingParameterInit();
-    if (!initialising && client.isLogOverflowSetupValid()) {
-        std::int32_t& count = client.getFxpLogs()->*kind.counter;
-        if (count < std::numeric_limits<std::int32_t>::max())
-            ++count;
-        if (count != 1)
+    if (std::int32_t* count = counterOf(client, kind)) {
+        *count = clampToInt(std::int64_t{*count} + 1);
+        if (*count != 1)
             return {};
     }
 
     const fxpClientDiagnosticSetting setting = (client.*kind.setting)();
     if (setting == FXP_DIAG_ERROR)
         return {true, fxpReportErrorMessageID(bp, kind.message(originText(bp)))};
-    if (setting == FXP_DIAG_WARNING && !initialising)
+    if (setting == FXP_DIAG_WARNING && !client.getDoingParameterInit())
         fxpReportWarningMessageID(bp, kind.message(originText(bp)));
     return {};
 }
@@ -56,7 +58,35 @@ fxpClientProp* listenerForRangeEvents(const fxpBlockProperties* bp)
     return client && !client->getSilenceReportOfSatOverflow() ? client : nullptr;
 }
 
+const EventKind& rangeEvent(fxpModeOverflow_tag kind)
+{
+    return kind == FXP_OVERFLOW_SATURATE ? kSaturation : kOverflow;
+}
+
 } // namespace
+
+bool tarvon::isNextEventReported(const fxpBlockProperties* bp, fxpModeOverflow_tag kind)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client)
+        return false;
+    const std::int32_t* count = counterOf(*client, rangeEvent(kind));
+    return (!count || *count <= 0) && (client->*rangeEvent(kind).setting)() != FXP_DIAG_NONE;
+}
+
+void tarvon::countUnreportedEvents(const fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client || count == 0)
+        return;
+    std::int32_t* counter = counterOf(*client, rangeEvent(kind));
+    for (; count != 0; --count) {
+        if (counter)
+            *counter = clampToInt(std::int64_t{*counter} + 1);
+        if (kind == FXP_OVERFLOW_SATURATE)
+            client->handleSaturationToMin();
+    }
+}
 
 bool FixPt_LogOverflowSetupValid(const fxpBlockProperties* bp)
 {

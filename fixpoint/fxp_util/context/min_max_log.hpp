@@ -6,6 +6,8 @@
 
 namespace tarvon {
 
+struct Lanes;
+
 /// Folds the values of one type that a call produces into the client's log record, if the client logs extremes.
 class MinMaxLog {
 public:
@@ -23,6 +25,8 @@ public:
             add(value);
         return value;
     }
+
+    Lanes operator()(Lanes values) const;
 
     /// The same, leaving the always-integer state alone.
     fxpScalarOversized extremesOnly(fxpScalarOversized value) const;

@@ -4,6 +4,7 @@
 // describes.
 
 #include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/scalar/thin.hpp"
 
@@ -45,6 +46,15 @@ protected:
 
     std::size_t offsetOf(std::size_t i) const { return i * (isComplex() ? 2 * partSize_ : partSize_); }
 
+    /// Whether `count` real elements lie side by side from index `first` on.
+    bool isDense(std::size_t first, std::size_t count) const
+    {
+        return !isComplex() && partSize_ == format_.size() && first <= accessible_ &&
+               count <= accessible_ - first;
+    }
+    /// Fills a block's lanes from index `first` on, or declines it.
+    Lanes load(Block& block, const std::byte* data, std::size_t first) const;
+
     const fxpArrayProp_tag& prop_;
     const fxpDataTypeProp& type_;
     ThinFormat format_;
@@ -71,6 +81,14 @@ public:
         return accessible_ != 0 && isComplex() ? format_.load(address(i) + partSize_) : Fat{};
     }
     Complex operator[](std::size_t i) const { return {real(i), imag(i)}; }
+
+    /// The block's elements, or as many from index `first` on. Any but a real, contiguous input declines the
+    /// block.
+    Lanes real(Block& block) const { return real(block, block.first()); }
+    Lanes real(Block& block, std::size_t first) const
+    {
+        return hasElementPointers() ? block.decline() : load(block, data_, first);
+    }
 
     /// Element `i` with `formula` applied to its real part and then, if it has one, to its imaginary part.
     template <class Formula>
@@ -125,6 +143,13 @@ public:
         storeReal(i, value.re);
         storeImag(i, value.im);
     }
+
+    /// The same for a block, which is committed. Returns false, with nothing stored, where that is not
+    /// possible.
+    Lanes real(Block& block) const { return load(block, data_, block.first()); }
+    [[nodiscard]] bool storeReal(Block& block, Lanes results) const;
+    /// Commits a block that logged through this output, if that is possible.
+    [[nodiscard]] bool commit(Block& block) const;
 
     /// Real-world zero, converted with the call's modes and logged.
     Fat loggedZero() const { return logged(fromReal(call_, type_, 0.0, call_.modes())); }

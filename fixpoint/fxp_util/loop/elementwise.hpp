@@ -17,6 +17,30 @@ void forEachElement(const Call& call, std::size_t count, Step step)
         step(i);
 }
 
+/// The part of the loop below that needs the memory of a block.
+template <class Step, class BlockStep>
+[[gnu::noinline]] void forEachBlock(Call& call, std::size_t first, std::size_t count, Step& step,
+                                    BlockStep& blockStep)
+{
+    while (first < count && !call.stopped()) {
+        const std::size_t size = std::min(count - first, Block::kMaxSize);
+        if (Block block(call, first, size); !blockStep(block))
+            forEachElement(call, size, [&](std::size_t i) { step(first + i); });
+        first += size;
+    }
+}
+
+/// The same, offering the elements to `blockStep(block)` first; it returns whether it has done the block. The
+/// elements before `firstInLanes` always go one by one.
+template <class Step, class BlockStep>
+void forEachElement(Call& call, std::size_t count, Step step, BlockStep blockStep, std::size_t firstInLanes = 0)
+{
+    const bool usesLanes = count >= Block::kMinSize;
+    forEachElement(call, usesLanes ? firstInLanes : count, step);
+    if (usesLanes)
+        forEachBlock(call, firstInLanes, count, step, blockStep);
+}
+
 /// Scalar expansion. Asked for the indices in order, it answers `prepare(i)` while the input has elements, and
 /// then the last answer again: without a new event or log, and even if the output has overwritten the input.
 template <class Prepare>
@@ -52,12 +76,18 @@ void* mapEachOutput(Call& call, const Output& out, const Input& in, Formula form
 {
     const Fat zero = out.imagForRealResults(in.isComplex());
     auto u = expanded(in);
-    forEachElement(call, out.width(), [&](std::size_t i) {
+    const auto step = [&](std::size_t i) {
         const Complex& x = u[i];
         out.storeReal(i, formula(x.re, i));
         if (out.isComplex())
             out.storeImag(i, in.isComplex() ? formula(x.im, i) : zero);
-    });
+    };
+    if constexpr (std::invocable<Formula, Lanes, std::size_t>)
+        forEachElement(call, out.width(), step, [&](Block& block) {
+            return in.width() == out.width() && out.storeReal(block, formula(in.real(block), block.first()));
+        });
+    else
+        forEachElement(call, out.width(), step);
     return call.finish();
 }
 

@@ -14,6 +14,7 @@ public:
     FloatingCast(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes);
 
     Fat operator()(Fat x) const;
+    Lanes operator()(Lanes x) const;
 
 private:
     template <class Real>
@@ -43,10 +44,15 @@ public:
         const auto* rescale = std::get_if<Rescale>(&route_);
         return rescale ? (*rescale)(x) : general(x);
     }
+    Lanes operator()(Lanes x) const;
 
 private:
     struct Copy {
-        Fat operator()(Fat x) const { return x; }
+        template <class Value>
+        Value operator()(Value x) const
+        {
+            return x;
+        }
     };
     struct ToBoolean {
         Fat operator()(Fat x) const { return fromBits(!isZero(x, inType)); }

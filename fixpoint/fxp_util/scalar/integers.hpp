@@ -35,6 +35,13 @@ public:
                 secondCross << 64 | half(lowest)};
     }
 
+    static constexpr Int256 signedProduct(Int128 a, Int128 b)
+    {
+        // Read as unsigned, a negative factor is 2^128 too large.
+        const auto excess = static_cast<UInt128>((a >> 127) & b) + static_cast<UInt128>((b >> 127) & a);
+        return product(static_cast<UInt128>(a), static_cast<UInt128>(b)) - Int256(excess, 0);
+    }
+
     constexpr UInt128 low() const { return low_; }
     constexpr UInt128 high() const { return high_; }
     explicit constexpr operator UInt128() const { return low_; }

@@ -28,6 +28,7 @@ public:
         const auto* radix = std::get_if<RadixProduct>(&route_);
         return radix ? (*radix)(a, b) : general(a, b);
     }
+    Lanes operator()(Lanes a, Lanes b) const;
 
 private:
     struct Floating : FloatingOperands {

@@ -20,6 +20,7 @@ public:
     {
         return std::visit([&](const auto& divide) { return divide(numerator, denominator); }, route_);
     }
+    Lanes operator()(Lanes numerator, Lanes denominator) const;
 
 private:
     struct Floating : FloatingOperands {

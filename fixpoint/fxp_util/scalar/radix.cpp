@@ -5,10 +5,6 @@
 namespace tarvon {
 namespace {
 
-/// A quotient is rounded from two bits below its step: the half bit, and one that tells whether anything is
-/// left.
-constexpr int kQuotientGuardBits = 2;
-
 int quotientMagnitudeBits(Word numerator, Word denominator, std::int64_t scale)
 {
     const std::int64_t operandBits = std::max(numerator.magnitudeBits() + std::max<std::int64_t>(scale, 0),
@@ -47,21 +43,20 @@ Fat RadixProduct::apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const
     }
     Int256 rounded = narrow.round(a_.isNegative(a) != b_.isNegative(b) ? -magnitude : magnitude);
 
-    // A target wraps into its longest word first, and that is an event of its own.
-    if (!narrow.fit.saturates()) {
-        const Int256 wrapped = rounded < 0 ? Int256(static_cast<Int128>(rounded.low())) : Int256(rounded.low());
-        if (std::exchange(rounded, wrapped) != wrapped)
-            call_.reportOutOfRange(FXP_OVERFLOW_WRAP);
+    if (!narrow.fit.saturates() && inLongestWord(rounded) != rounded) {
+        rounded = inLongestWord(rounded);
+        call_.reportOutOfRange(FXP_OVERFLOW_WRAP);
     }
     return narrow.fitted(call_, rounded);
 }
 
 RadixQuotient::RadixQuotient(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
                              const fxpDataTypeProp& denominatorType, Modes modes)
-    : call_(call), out_(outType), numerator_(numeratorType), denominator_(denominatorType),
+    : call_(call), numerator_(numeratorType), denominator_(denominatorType),
       scale_(exponentOf(numeratorType) - exponentOf(denominatorType) - exponentOf(outType) + 1),
-      narrowing_(planNarrowing(out_, quotientMagnitudeBits(numerator_, denominator_, scale_),
-                               kQuotientGuardBits, forDivision(call, modes)))
+      plan_(Word(outType), quotientMagnitudeBits(numerator_, denominator_, scale_), Bound::Reached, kGuardBits,
+            forDivision(call, modes)),
+      narrowing_(plan_.inShortest())
 {}
 
 template <class Int>
@@ -73,16 +68,14 @@ Fat RadixQuotient::apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt12
         const auto [halves, isInexact] = scaledQuotient(numerator, denominator, scale_);
         quarters = halves << 1 | int{isInexact};
     } else {
-        const auto dividend = static_cast<Wrapping<Int>>(numerator) << std::max<std::int64_t>(scale_, 0);
-        const auto divisor = static_cast<Wrapping<Int>>(denominator) << std::max<std::int64_t>(-scale_, 0);
-        quarters = static_cast<Int>((dividend / divisor) << 1 | (dividend % divisor != 0));
+        quarters = quarterSteps<Int>(static_cast<Wrapping<Int>>(numerator),
+                                     static_cast<Wrapping<Int>>(denominator), scale_);
     }
     if (isNegative)
         quarters = -quarters;
 
-    // A divider on a target notices a quotient below the minimum before it rounds.
     const Int rounded = narrow.round(quarters);
-    if (narrow.fit.isTooLow(quarters >> kQuotientGuardBits) || narrow.fit.isTooHigh(rounded))
+    if (isEvent(narrow, quarters, rounded))
         call_.reportOutOfRange(narrow.fit.overflow());
     return narrow.fit.toFat(narrow.fit(rounded));
 }
@@ -91,7 +84,7 @@ Fat RadixQuotient::operator()(Fat numerator, Fat denominator) const
 {
     const UInt128 divisor = denominator_.magnitude(denominator);
     if (divisor == 0)
-        return divideByZero(call_, out_, numerator_.isNegative(numerator));
+        return divideByZero(call_, plan_.out, numerator_.isNegative(numerator));
     const UInt128 dividend = numerator_.magnitude(numerator);
     const bool isNegative = numerator_.isNegative(numerator) != denominator_.isNegative(denominator);
     return std::visit([&](const auto& narrow) { return apply(narrow, dividend, divisor, isNegative); },

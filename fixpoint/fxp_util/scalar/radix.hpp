@@ -8,12 +8,15 @@
 
 namespace tarvon {
 
+class MinMaxLog;
+
 /// The binary-point cast.
 class Rescale {
 public:
     Rescale(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes)
-        : call_(call), in_(inType), narrowing_(planNarrowing(Word(outType), in_.magnitudeBits(),
-                                                             exponentOf(outType) - exponentOf(inType), modes))
+        : call_(call), in_(inType), plan_(Word(outType), in_.magnitudeBits(), Bound::NotReached,
+                                          exponentOf(outType) - exponentOf(inType), modes),
+          narrowing_(plan_.inShortest())
     {}
 
     Fat operator()(Fat x) const
@@ -21,12 +24,14 @@ public:
         const auto* narrow = inOneWord(narrowing_);
         return narrow ? (*narrow)(call_, in_.valueOf<std::int64_t>(x)) : wide(x);
     }
+    Lanes operator()(Lanes x) const;
 
 private:
     Fat wide(Fat x) const;
 
     Call& call_;
     Word in_;
+    NarrowingPlan plan_;
     AnyNarrowing narrowing_;
 };
 
@@ -34,8 +39,9 @@ private:
 class RadixSum {
 public:
     RadixSum(Call& call, const fxpDataTypeProp& type, fxpModeOverflow_tag overflow)
-        : call_(call), word_(type),
-          narrowing_(planNarrowing(word_, word_.magnitudeBits() + 1, 0, {FXP_ROUNDING_FLOOR, overflow}))
+        : call_(call), plan_(Word(type), Word(type).magnitudeBits() + 1, Bound::NotReached, 0,
+                             {FXP_ROUNDING_FLOOR, overflow}),
+          narrowing_(plan_.inShortest())
     {}
 
     Fat operator()(Fat a, Fat b, bool subtract) const
@@ -43,19 +49,23 @@ public:
         const auto* narrow = inOneWord(narrowing_);
         return narrow ? apply(*narrow, a, b, subtract) : wide(a, b, subtract);
     }
+    Lanes operator()(Lanes a, Lanes b, bool subtract) const;
+    /// Adds the lanes to `sum`, or subtracts them, one after the other. The result is to be kept only if the
+    /// block is committed. The lanes of the running sums are made only if `steps` is there to log them.
+    Fat fold(Fat sum, Lanes terms, bool subtract, const MinMaxLog& steps) const;
 
 private:
     template <class Int>
     Fat apply(const Narrowing<Int>& narrow, Fat a, Fat b, bool subtract) const
     {
-        const Int x = word_.valueOf<Int>(a);
-        const Int y = word_.valueOf<Int>(b);
+        const Int x = plan_.out.valueOf<Int>(a);
+        const Int y = plan_.out.valueOf<Int>(b);
         return narrow.fitted(call_, subtract ? x - y : x + y);
     }
     Fat wide(Fat a, Fat b, bool subtract) const;
 
     Call& call_;
-    Word word_;
+    NarrowingPlan plan_;
     AnyNarrowing narrowing_;
 };
 
@@ -73,6 +83,7 @@ public:
         const auto* narrow = inOneWord(narrowing_);
         return narrow ? apply(*narrow, a, b) : wide(a, b);
     }
+    Lanes operator()(Lanes a, Lanes b) const;
 
 private:
     /// How the magnitude of a product of up to 256 bits is brought within `kMaxMagnitudeBits`.
@@ -87,16 +98,25 @@ private:
 
     static Squeeze squeezeFor(int magnitudeBits, std::int64_t droppedBits)
     {
-        if (magnitudeBits <= kMaxMagnitudeBits)
+        constexpr int kTightFit = kBits<Int256> - 2;
+        if (magnitudeBits <= (droppedBits <= kTightFit ? kTightFit : kMaxMagnitudeBits))
             return Squeeze::None;
         return droppedBits >= kSqueezedBits + 2 ? Squeeze::LowBits : Squeeze::HighBits;
     }
 
     RadixProduct(Call& call, Word out, Word a, Word b, std::int64_t droppedBits, Modes modes)
         : call_(call), a_(a), b_(b), squeeze_(squeezeFor(a.magnitudeBits() + b.magnitudeBits(), droppedBits)),
-          narrowing_(planNarrowing(out, std::min(a.magnitudeBits() + b.magnitudeBits(), kMaxMagnitudeBits),
-                                   droppedBits - (squeeze_ == Squeeze::LowBits ? kSqueezedBits : 0), modes))
+          plan_(out, squeeze_ == Squeeze::None ? a.magnitudeBits() + b.magnitudeBits() : kMaxMagnitudeBits,
+                a.isSigned && b.isSigned ? Bound::Reached : Bound::NotReached,
+                droppedBits - (squeeze_ == Squeeze::LowBits ? kSqueezedBits : 0), modes),
+          narrowing_(plan_.inShortest())
     {}
+
+    /// A target wraps a rounded product into its longest word first, and that is an event of its own.
+    static Int256 inLongestWord(Int256 rounded)
+    {
+        return rounded < 0 ? Int256(static_cast<Int128>(rounded.low())) : Int256(rounded.low());
+    }
 
     template <class Int>
     Fat apply(const Narrowing<Int>& narrow, Fat a, Fat b) const
@@ -105,11 +125,13 @@ private:
     }
     Fat apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const;
     Fat wide(Fat a, Fat b) const;
+    Lanes wide(Lanes a, Lanes b) const;
 
     Call& call_;
     Word a_;
     Word b_;
     Squeeze squeeze_;
+    NarrowingPlan plan_;
     AnyNarrowing narrowing_;
 };
 
@@ -120,16 +142,35 @@ public:
                   const fxpDataTypeProp& denominatorType, Modes modes);
 
     Fat operator()(Fat numerator, Fat denominator) const;
+    Lanes operator()(Lanes numerator, Lanes denominator) const;
 
 private:
+    /// A quotient is rounded from two bits below its step: the half bit, and one that tells whether anything is
+    /// left.
+    static constexpr int kGuardBits = 2;
+
+    /// The quotient of two magnitudes with those guard bits, where the plan fits `Int`.
+    template <class Int>
+    static Int quarterSteps(Wrapping<Int> numerator, Wrapping<Int> denominator, std::int64_t scale)
+    {
+        const auto dividend = numerator << std::max<std::int64_t>(scale, 0);
+        const auto divisor = denominator << std::max<std::int64_t>(-scale, 0);
+        return static_cast<Int>((dividend / divisor) << 1 | (dividend % divisor != 0));
+    }
+    /// A divider on a target notices a quotient below the minimum before it rounds.
+    template <class Int>
+    static bool isEvent(const Narrowing<Int>& narrow, Int quarters, Int rounded)
+    {
+        return narrow.fit.isTooLow(quarters >> kGuardBits) | narrow.fit.isTooHigh(rounded);
+    }
     template <class Int>
     Fat apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator, bool isNegative) const;
 
     Call& call_;
-    Word out_;
     Word numerator_;
     Word denominator_;
     std::int64_t scale_; ///< The quotient of the stored integers times 2^scale counts half steps of the result.
+    NarrowingPlan plan_;
     AnyNarrowing narrowing_;
 };
 

@@ -2,7 +2,7 @@
 
 namespace tarvon {
 
-AnyNarrowing planWideNarrowing(Word out, Shift shift, Modes modes)
+AnyNarrowing NarrowingPlan::inSeveralWords() const
 {
     if (shift.bitsNeeded <= kBits<Int128>)
         return AnyNarrowing(std::in_place_type<Narrowing<Int128>>, out, shift, modes);

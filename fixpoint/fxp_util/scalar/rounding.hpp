@@ -14,7 +14,7 @@ namespace tarvon {
 /// Divides by 2^shift and rounds. Each mode is the floor of the value plus an addend below one step, and that
 /// addend depends on the value's sign or on its lowest kept bit at most; so there is no branch on the mode.
 ///
-/// The magnitude of a value plus 2^shift must fit `Int`.
+/// The addend meets the dropped bits only, so any value will do; 2^shift must fit `Int`.
 template <class Int>
 class Rounder {
 public:
@@ -23,15 +23,16 @@ public:
         if (shift == 0)
             return;
         const Int half = Int{1} << (shift - 1);
+        dropped_ = half - 1 + half;
         switch (mode) {
         case FXP_ROUNDING_ZERO:
-            ifNegative_ = half - 1 + half;
+            ifNegative_ = dropped_;
             break;
         case FXP_ROUNDING_NEAREST:
             always_ = half;
             break;
         case FXP_ROUNDING_CEILING:
-            always_ = half - 1 + half;
+            always_ = dropped_;
             break;
         case FXP_ROUNDING_ROUND:
             always_ = half;
@@ -48,11 +49,13 @@ public:
 
     constexpr Int operator()(Int value) const
     {
-        const Int addend = always_ + ((value >> (kBits<Int> - 1)) & ifNegative_) + ((value >> shift_) & ifOdd_);
-        return (value + addend) >> shift_;
+        const Int floor = value >> shift_;
+        const Int addend = always_ + ((value >> (kBits<Int> - 1)) & ifNegative_) + (floor & ifOdd_);
+        return floor + (((value & dropped_) + addend) >> shift_);
     }
 
 private:
+    Int dropped_ = 0;
     Int always_ = 0;
     Int ifNegative_ = 0;
     Int ifOdd_ = 0;
@@ -79,12 +82,22 @@ public:
     constexpr bool isTooLow(Int value) const { return value < lowest_; }
     constexpr bool isTooHigh(Int value) const { return value > highest_; }
     /// Whether the value is in range, so that fitting it is no event.
-    constexpr bool holds(Int value) const { return !isTooLow(value) && !isTooHigh(value); }
+    constexpr bool holds(Int value) const { return isTooLow(value) == isTooHigh(value); }
 
-    constexpr Int operator()(Int value) const
+    constexpr Int operator()(Int value) const { return saturates() ? saturated(value) : wrapped(value); }
+
+    constexpr Int saturated(Int value) const
     {
-        if (saturates() && !holds(value))
-            return isTooLow(value) ? min_ : max_;
+        // All is read before anything is chosen, which a loop needs in order to be vectorised.
+        const auto shifted = static_cast<Int>(static_cast<Bits>(value) << shift_);
+        const Int min = min_;
+        const Int max = max_;
+        const Int belowTop = isTooHigh(value) ? max : shifted;
+        return isTooLow(value) ? min : belowTop;
+    }
+
+    constexpr Int wrapped(Int value) const
+    {
         const auto origin = static_cast<Bits>(min_);
         return static_cast<Int>((((static_cast<Bits>(value) << shift_) & keptBits_) ^ -origin) + origin);
     }
@@ -108,15 +121,19 @@ private:
     fxpModeOverflow_tag overflow_;
 };
 
+/// Whether 2^magnitudeBits itself can occur. Its negative always can.
+enum class Bound { Reached, NotReached };
+
 /// How far an exact value moves to reach its word: one of the two counts is zero. They are cut to where going
 /// further changes no result.
 struct Shift {
     /// `count` is the number of bits to drop, negative to gain some. No value has a magnitude above
     /// 2^`magnitudeBits`.
-    constexpr Shift(std::int64_t count, int magnitudeBits, Word out)
+    constexpr Shift(std::int64_t count, int magnitudeBits, Word out, Bound bound = Bound::Reached)
         : right(static_cast<int>(std::clamp<std::int64_t>(count, 0, magnitudeBits + 2))),
           left(static_cast<int>(std::clamp<std::int64_t>(-count, 0, out.length))),
-          bitsNeeded(1 + std::max(std::max(magnitudeBits, right) + 1, out.magnitudeBits()))
+          bitsNeeded(
+              1 + std::max(std::max(magnitudeBits + (bound == Bound::Reached), right + 1), out.magnitudeBits()))
     {}
 
     int right;
@@ -152,17 +169,36 @@ using AnyNarrowing = std::variant<Narrowing<std::int64_t>, Narrowing<Int128>, Na
 /// The most that the magnitude of an exact value may have.
 inline constexpr int kMaxMagnitudeBits = kBits<Int256> - 4;
 
-/// The part of `planNarrowing` that needs more than 64 bits.
-AnyNarrowing planWideNarrowing(Word out, Shift shift, Modes modes);
+/// What a narrowing is to do, in whatever integer.
+struct NarrowingPlan {
+    constexpr NarrowingPlan(Word out, int magnitudeBits, Bound bound, std::int64_t droppedBits, Modes modes)
+        : out(out), shift(droppedBits, magnitudeBits, out, bound), modes(modes)
+    {}
+
+    template <class Int>
+    constexpr Narrowing<Int> in() const
+    {
+        return {out, shift, modes};
+    }
+
+    AnyNarrowing inShortest() const
+    {
+        if (shift.bitsNeeded <= kBits<std::int64_t>)
+            return AnyNarrowing(std::in_place_type<Narrowing<std::int64_t>>, out, shift, modes);
+        return inSeveralWords();
+    }
+    AnyNarrowing inSeveralWords() const;
+
+    Word out;
+    Shift shift;
+    Modes modes;
+};
 
 /// Plans the narrowing of exact values of at most 2^`magnitudeBits` in magnitude, which lose `droppedBits` (or
 /// gain, if that is negative).
 inline AnyNarrowing planNarrowing(Word out, int magnitudeBits, std::int64_t droppedBits, Modes modes)
 {
-    const Shift shift(droppedBits, magnitudeBits, out);
-    if (shift.bitsNeeded <= kBits<std::int64_t>)
-        return AnyNarrowing(std::in_place_type<Narrowing<std::int64_t>>, out, shift, modes);
-    return planWideNarrowing(out, shift, modes);
+    return NarrowingPlan(out, magnitudeBits, Bound::Reached, droppedBits, modes).inShortest();
 }
 
 /// The narrowing if it works in one machine word, else null.

@@ -29,7 +29,8 @@ Modes modesOf(const fxpOperationChoices& choices)
 
 } // namespace
 
-NetConstant::NetConstant(Call& call, const fxpDataTypeProp& type, double ideal, NetTerm term) : call_(call)
+NetConstant::NetConstant(Call& call, const fxpDataTypeProp& type, double ideal, NetTerm term)
+    : call_(call), type_(type)
 {
     Call silent;
     value_ = fromReal(silent, type, ideal, kNearestSaturate);

@@ -22,9 +22,12 @@ public:
         check_(call_);
         return value_;
     }
+    /// The constant in as many lanes as `others` has. One that has something to report declines the block.
+    Lanes beside(Lanes others) const;
 
 private:
     Call& call_;
+    fxpDataTypeProp type_;
     Fat value_;
     bool hasSaturated_;
     NetScalingCheck check_;
@@ -36,6 +39,7 @@ public:
     MultipliedSlope(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes);
 
     Fat operator()(Fat x) const { return multiply_(ratio_(), x); }
+    Lanes operator()(Lanes x) const;
 
 private:
     fxpDataTypeProp ratioType_;
@@ -62,6 +66,7 @@ public:
                   Modes modes);
 
     Fat operator()(Fat x) const;
+    Lanes operator()(Lanes x) const;
 
 private:
     Call& call_;
@@ -78,6 +83,7 @@ public:
     ScalingStep(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes);
 
     Fat operator()(Fat x) const;
+    Lanes operator()(Lanes x) const;
 
 private:
     using Slope = std::variant<Rescale, MultipliedSlope, RationalSlope>;
@@ -102,7 +108,11 @@ class ScaledCast {
 public:
     ScaledCast(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes);
 
-    Fat operator()(Fat x) const { return leave_ ? (*leave_)(step_(x)) : step_(x); }
+    template <class Value>
+    Value operator()(Value x) const
+    {
+        return leave_ ? (*leave_)(step_(x)) : step_(x);
+    }
 
 private:
     struct Route;

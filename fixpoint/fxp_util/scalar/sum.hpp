@@ -25,6 +25,9 @@ public:
         const auto* integers = std::get_if<OfIntegers>(&route_);
         return integers ? integers->sum(y, integers->toSteps(u), subtract) : floating(y, u, subtract);
     }
+    Lanes operator()(Lanes y, Lanes u, bool subtract) const;
+    /// See `RadixSum::fold`.
+    Fat fold(Fat y, Lanes terms, bool subtract, const MinMaxLog& steps) const;
 
 private:
     /// The operand is cast into steps of the accumulator, which so keeps its own bias once.
@@ -80,6 +83,7 @@ public:
     {}
 
     Fat operator()(Fat x) const { return isPlainInteger() ? sum_({}, x, true) : general(x); }
+    Lanes operator()(Lanes x) const;
 
     /// The same, except that the most negative value silently stays as it is.
     Fat unchecked(Fat x) const

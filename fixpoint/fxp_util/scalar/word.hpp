@@ -15,6 +15,9 @@ static_assert(std::endian::native == std::endian::little, "Fat scalars and thin 
 using Fat = fxpScalarOversized;
 using Complex = fxpScalarOversizedComplex_tag;
 
+/// A block of values. The steps that take fat scalars take these too; those overloads are defined in loop/.
+struct Lanes;
+
 inline UInt128 bitsOf(Fat value)
 {
     return std::bit_cast<UInt128>(value);

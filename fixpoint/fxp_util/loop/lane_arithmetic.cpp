@@ -1,0 +1,338 @@
+// The steps of the scalar engine, for lanes.
+
+#include "fxp_util/loop/lanes.hpp"
+#include "fxp_util/scalar/product.hpp"
+#include "fxp_util/scalar/quotient.hpp"
+
+namespace tarvon {
+namespace {
+
+/// Lanes of `fit(round(events, inputs[i]...))`, where `round` adds to `events` whether its result is one. The
+/// overflow mode is decided outside the loop.
+template <class Int, class Round, class... In>
+Lanes fitEach(Block& block, const Fitter<Int>& fit, Round round, const In*... inputs)
+{
+    Int* out = block.allocate<Int>();
+    const auto loop = [&](auto intoWord) {
+        return vectorised([=, size = block.size()] {
+            std::conditional_t<kBits<Int> == 32, std::uint32_t, std::uint64_t> events = 0;
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = intoWord(round(events, inputs[i]...));
+            return events;
+        });
+    };
+    block.noteOutOfRange(fit.overflow(), fit.saturates()
+                                             ? loop([fit](Int value) { return fit.saturated(value); })
+                                             : loop([fit](Int value) { return fit.wrapped(value); }));
+    return {block, out};
+}
+
+/// Lanes of `fit(exact(inputs[i]...))`.
+template <class Int, class Exact, class... In>
+Lanes fitExact(Block& block, const Fitter<Int>& fit, Exact exact, const In*... inputs)
+{
+    const auto counted = [fit, exact](auto& events, In... operands) {
+        const Int value = exact(operands...);
+        events += !fit.holds(value);
+        return value;
+    };
+    return fitEach(block, fit, counted, inputs...);
+}
+
+/// Lanes of `fit(round(exact(inputs[i]...)))`.
+template <class Int, class Exact, class... In>
+Lanes narrowEach(Block& block, const NarrowingPlan& plan, Exact exact, const In*... inputs)
+{
+    const Narrowing<Int> narrow = plan.in<Int>();
+    return fitExact(
+        block, narrow.fit, [round = narrow.round, exact](In... operands) { return round(exact(operands...)); },
+        inputs...);
+}
+
+/// Whether a word holds every integer of that many bits as it is.
+bool holdsUnchanged(const NarrowingPlan& plan, int magnitudeBits, bool isSigned)
+{
+    return plan.shift.right == 0 && plan.shift.left == 0 && magnitudeBits <= plan.out.magnitudeBits() &&
+           (plan.out.isSigned || !isSigned);
+}
+
+/// The lane that is half as wide, from which a processor multiplies fastest.
+template <class Int>
+using HalfOf = std::conditional_t<kBits<Int> == 128, std::int64_t, std::int32_t>;
+
+/// Returns `use(Lane{}, a's lanes, b's lanes)` for a product of `bits` bits, with the operands in half as many
+/// if they fit.
+template <class Use>
+Lanes withFactors(Lanes a, Word aWord, Lanes b, Word bWord, int bits, Use use)
+{
+    Block& block = a.block;
+    return block.withLaneOf(bits, [&]<class Int>(Int lane) {
+        if (std::max(aWord.magnitudeBits(), bWord.magnitudeBits()) < kBits<HalfOf<Int>>)
+            return use(lane, block.as<HalfOf<Int>>(a), block.as<HalfOf<Int>>(b));
+        return use(lane, block.as<Int>(a), block.as<Int>(b));
+    });
+}
+
+/// The sums of the negative and of the positive values, between which every partial sum lies.
+template <class Lane>
+Extremes partialSumBounds(const Lane* values, std::size_t size)
+{
+    return vectorised([=] {
+        std::int64_t all = 0;
+        std::int64_t positive = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            all += values[i];
+            positive += values[i] > 0 ? values[i] : 0;
+        }
+        return Extremes{all - positive, positive};
+    });
+}
+
+/// The same for terms of a word, unless their sum could exceed 64 bits.
+std::optional<Extremes> partialSumBounds(Lanes terms, Word word)
+{
+    Block& block = terms.block;
+    if (const auto* values = std::get_if<const std::int32_t*>(&terms.values))
+        return partialSumBounds(*values, block.size());
+    constexpr auto kLargestTerm = std::numeric_limits<std::int64_t>::max() / std::int64_t{Block::kMaxSize};
+    if (word.magnitudeBits() >= bitWidth(kLargestTerm)) {
+        if (const auto [min, max] = block.extremes(terms); min < -kLargestTerm || max > kLargestTerm)
+            return std::nullopt;
+    }
+    const std::int64_t* values = block.as<std::int64_t>(terms);
+    return partialSumBounds(values, block.size());
+}
+
+} // namespace
+
+Lanes Rescale::operator()(Lanes x) const
+{
+    Block& block = x.block;
+    if (holdsUnchanged(plan_, in_.magnitudeBits(), in_.isSigned))
+        return x;
+    return block.withLaneOf(plan_.shift.bitsNeeded, [&]<class Int>(Int) {
+        return narrowEach<Int>(
+            block, plan_, [](Int value) { return value; }, block.as<Int>(x));
+    });
+}
+
+Lanes RadixSum::operator()(Lanes a, Lanes b, bool subtract) const
+{
+    Block& block = a.block;
+    return block.withLaneOf(plan_.shift.bitsNeeded, [&]<class Int>(Int) {
+        const auto sum = [flip = -Int{subtract}](Int x, Int y) { return x + ((y ^ flip) - flip); };
+        return fitExact(block, plan_.in<Int>().fit, sum, block.as<Int>(a), block.as<Int>(b));
+    });
+}
+
+Fat RadixSum::fold(Fat sum, Lanes terms, bool subtract, const MinMaxLog& steps) const
+{
+    Block& block = terms.block;
+    const Word word = plan_.out;
+    if (plan_.shift.bitsNeeded > kBits<Int128>)
+        block.decline();
+    if (block.isDeclined())
+        return sum;
+
+    // Where no partial sum can leave the range, the order of the terms does not matter.
+    if (const std::optional<Extremes> bounds = steps.isOn() ? std::nullopt : partialSumBounds(terms, word)) {
+        const auto start = word.valueOf<Int128>(sum);
+        const auto moved = [&](Int128 by) { return subtract ? start - by : start + by; };
+        const Fitter<Int128> fit = plan_.in<Int128>().fit;
+        if (fit.holds(moved(bounds->min)) && fit.holds(moved(bounds->max)))
+            return fit.toFat(moved(bounds->min + bounds->max));
+    }
+
+    steps(block.withLaneOf(std::max(plan_.shift.bitsNeeded, kBits<std::int64_t>), [&]<class Int>(Int) {
+        const Int* values = block.as<Int>(terms);
+        Int* sums = block.allocate<Int>();
+        const Fitter<Int> fit = plan_.in<Int>().fit;
+        Int running = word.valueOf<Int>(sum);
+        for (std::size_t i = 0, size = block.size(); i < size; ++i) {
+            running += subtract ? -values[i] : values[i];
+            if (!fit.holds(running)) [[unlikely]] {
+                running = fit(running);
+                block.noteOutOfRange(fit.overflow(), 1);
+            }
+            sums[i] = running;
+        }
+        sum = fit.toFat(running);
+        return Lanes{block, sums};
+    }));
+    return sum;
+}
+
+Lanes RadixProduct::operator()(Lanes a, Lanes b) const
+{
+    Block& block = a.block;
+    const int exactBits = a_.magnitudeBits() + b_.magnitudeBits() + (a_.isSigned && b_.isSigned);
+    if (a_.length + b_.length > kMaxWordLength || plan_.shift.bitsNeeded > kBits<Int128>)
+        return wide(a, b);
+    const bool isUnchanged = holdsUnchanged(plan_, exactBits, a_.isSigned || b_.isSigned);
+    return withFactors(a, a_, b, b_, isUnchanged ? exactBits + 1 : plan_.shift.bitsNeeded,
+                       [&]<class Int, class Factor>(Int, const Factor* x, const Factor* y) {
+                           const auto product = [](Factor p, Factor q) { return Int{p} * q; };
+                           return isUnchanged ? block.map<Int>(product, x, y)
+                                              : narrowEach<Int>(block, plan_, product, x, y);
+                       });
+}
+
+Lanes RadixProduct::wide(Lanes a, Lanes b) const
+{
+    Block& block = a.block;
+    if (squeeze_ != Squeeze::None || plan_.out.magnitudeBits() >= kBits<Int128>)
+        return block.decline();
+    const Int128* x = block.as<Int128>(a);
+    const Int128* y = block.as<Int128>(b);
+    auto* out = block.allocate<Int128>();
+    const std::size_t events = vectorised([=, narrow = plan_.in<Int256>(), size = block.size()] {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            Int256 rounded = narrow.round(Int256::signedProduct(x[i], y[i]));
+            if (!narrow.fit.saturates() && inLongestWord(rounded) != rounded) {
+                rounded = inLongestWord(rounded);
+                ++count;
+            }
+            count += !narrow.fit.holds(rounded);
+            out[i] = static_cast<Int128>(narrow.fit(rounded).low());
+        }
+        return count;
+    });
+    block.noteOutOfRange(plan_.modes.overflow, events);
+    return {block, out};
+}
+
+Lanes RadixQuotient::operator()(Lanes numerator, Lanes denominator) const
+{
+    Block& block = numerator.block;
+    return block.withLaneOf(plan_.shift.bitsNeeded, [&]<class Int>(Int) {
+        const Int* dividends = block.as<Int>(numerator);
+        const Int* divisors = block.as<Int>(denominator);
+        if (std::find(divisors, divisors + block.size(), 0) != divisors + block.size())
+            return block.decline();
+
+        const auto divide = [scale = scale_](Int n, Int d) {
+            const Int sign = (n ^ d) >> (kBits<Int> - 1);
+            return (quarterSteps<Int>(n < 0 ? -n : n, d < 0 ? -d : d, scale) ^ sign) - sign;
+        };
+        const Int* quarters = block.as<Int>(block.map<Int>(divide, dividends, divisors));
+        const Narrowing<Int> narrow = plan_.in<Int>();
+        const auto round = [narrow](auto& events, Int exact) {
+            const Int rounded = narrow.round(exact);
+            events += isEvent(narrow, exact, rounded);
+            return rounded;
+        };
+        return fitEach(block, narrow.fit, round, quarters);
+    });
+}
+
+Lanes NetConstant::beside(Lanes others) const
+{
+    return hasSaturated_ || !check_.isSilent() ? others.block.decline() : others.block.broadcast(value_, type_);
+}
+
+Lanes MultipliedSlope::operator()(Lanes x) const
+{
+    return multiply_(ratio_.beside(x), x);
+}
+
+Lanes RationalSlope::operator()(Lanes x) const
+{
+    Block& block = x.block;
+    if (!check_.isSilent())
+        return block.decline();
+    return divide_(multiply_(x, block.broadcast(ratio_.numerator, ratio_.numeratorType)),
+                   block.broadcast(ratio_.denominator, ratio_.denominatorType));
+}
+
+Lanes ScalingStep::operator()(Lanes x) const
+{
+    const Lanes sloped = std::visit([&](const auto& correct) { return correct(x); }, slope_);
+    return bias_ ? bias_->sum(sloped, bias_->offset.beside(x), bias_->subtract) : sloped;
+}
+
+Lanes FloatingCast::operator()(Lanes x) const
+{
+    constexpr int kGuardBits = 2;
+    constexpr int kSafeExponent = 500;
+    Block& block = x.block;
+    const fxpDataTypeProp& outType = *realization_.pFxpDtpYNet();
+    const auto* reals = std::get_if<const double*>(&x.values);
+    if (!reals || !inType_.isFloatingPoint() || !outType.isFixedPoint() || !outType.isBinaryPoint() ||
+        std::abs(exponentOf(outType)) > kSafeExponent)
+        return block.decline();
+
+    // As a quotient does, a number becomes an integer of quarter steps whose lowest bit tells whether it was
+    // more.
+    const Word word(outType);
+    const NarrowingPlan plan(word, word.length + kGuardBits, Bound::Reached, kGuardBits, forRealSource(modes_));
+    block.noteFloatingCasts();
+    return block.withLaneOf(plan.shift.bitsNeeded, [&]<class Int>(Int) {
+        const double halfStep = timesPowerOfTwo(0.5, outType.fixedExponent);
+        const double reach = timesPowerOfTwo(1.0, topOf(outType));
+        // Beyond that reach only saturation gives what the clamped number gives; a NaN is within no reach.
+        const double limit = modes_.saturates() ? std::numeric_limits<double>::infinity() : reach;
+        const bool areAllWithin = vectorised([=, values = *reals, size = block.size()] {
+            std::uint64_t within = 0;
+            for (std::size_t i = 0; i < size; ++i)
+                within += std::abs(values[i]) <= limit;
+            return within == size;
+        });
+        if (!areAllWithin)
+            return block.decline();
+
+        const auto toQuarters = [=, perHalfStep = 1.0 / halfStep](double value) {
+            const double clamped = std::max(-reach, std::min(value, reach));
+            const auto halves = static_cast<Int>(clamped * perHalfStep);
+            const double truncated = static_cast<double>(halves) * halfStep;
+            return 2 * halves + (clamped > truncated) - (clamped < truncated);
+        };
+        return narrowEach<Int>(
+            block, plan, [](Int value) { return value; }, block.as<Int>(block.map<Int>(toQuarters, *reals)));
+    });
+}
+
+Lanes Cast::operator()(Lanes x) const
+{
+    return std::visit(
+        [&]<class Kind>(const Kind& cast) {
+            if constexpr (std::same_as<Kind, ToBoolean>)
+                return x.block.decline();
+            else
+                return cast(x);
+        },
+        route_);
+}
+
+Lanes Sum::operator()(Lanes y, Lanes u, bool subtract) const
+{
+    const auto* integers = std::get_if<OfIntegers>(&route_);
+    return integers ? integers->sum(y, integers->toSteps(u), subtract) : y.block.decline();
+}
+
+Fat Sum::fold(Fat y, Lanes terms, bool subtract, const MinMaxLog& steps) const
+{
+    if (const auto* integers = std::get_if<OfIntegers>(&route_))
+        return integers->sum.fold(y, integers->toSteps(terms), subtract, steps);
+    terms.block.decline();
+    return y;
+}
+
+Lanes Negation::operator()(Lanes x) const
+{
+    return isPlainInteger() ? sum_(x.block.broadcast({}, type_), x, true) : x.block.decline();
+}
+
+Lanes Product::operator()(Lanes a, Lanes b) const
+{
+    const auto* radix = std::get_if<RadixProduct>(&route_);
+    return radix ? (*radix)(a, b) : a.block.decline();
+}
+
+Lanes Quotient::operator()(Lanes numerator, Lanes denominator) const
+{
+    const auto* radix = std::get_if<RadixQuotient>(&route_);
+    return radix ? (*radix)(numerator, denominator) : numerator.block.decline();
+}
+
+} // namespace tarvon
