@@ -9,6 +9,11 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 # Fused multiply-add would make floating-point results depend on the processor.
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
+if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC spills wide vector registers with aligned moves, but cannot align the stack for them on Windows.
+    add_compile_options(-Wa,-muse-unaligned-vector-move -Wa,-mbig-obj)
+endif()
+
 if(TARVON_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()

@@ -1,5 +1,6 @@
 #include <tarvon_host/cast_properties.hpp>
 
+#include <tarvon_host/numeric.hpp>
 #include <tarvon_host/type_selection.hpp>
 
 #include "support/scaling.hpp"
@@ -31,13 +32,13 @@ double roundToInteger(double value, fxpModeRounding_tag rounding)
     case FXP_ROUNDING_SIMPLEST:
         return std::trunc(value);
     case FXP_ROUNDING_NEAREST:
-        return isTie ? below + 1.0 : std::round(value);
+        return isTie ? below + 1.0 : tarvon::roundHalfAway(value);
     case FXP_ROUNDING_CEILING:
         return std::ceil(value);
     case FXP_ROUNDING_ROUND:
-        return std::round(value);
+        return tarvon::roundHalfAway(value);
     case FXP_ROUNDING_CONVERGENT:
-        return isTie ? 2.0 * std::round(value / 2.0) : std::round(value);
+        return isTie ? 2.0 * tarvon::roundHalfAway(value / 2.0) : tarvon::roundHalfAway(value);
     default:
         return below;
     }

@@ -3,6 +3,8 @@
 #include "foundation/catalog.hpp"
 #include "support/scaling.hpp"
 
+#include <tarvon_host/numeric.hpp>
+
 #include <boost/container_hash/hash.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -237,7 +239,8 @@ void selectSlopeCorrectionDataType(fxpDataTypeProp* out, const fxpDataTypeProp* 
 {
     const int bits = slopeCorrectionBits(*in);
     const int fractionLength = bits - binaryExponent(ratio);
-    const bool roundsUpToNextBit = std::round(std::ldexp(ratio, fractionLength)) == std::ldexp(1.0, bits);
+    const bool roundsUpToNextBit =
+        tarvon::roundHalfAway(std::ldexp(ratio, fractionLength)) == std::ldexp(1.0, bits);
     *out = {false, bits, fractionLength - roundsUpToNextBit};
 }
 

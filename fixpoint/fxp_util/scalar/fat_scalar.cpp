@@ -3,6 +3,7 @@
 #include "fxp_util/derived_types.hpp"
 #include "fxp_util/scalar/thin.hpp"
 
+#include <tarvon_host/numeric.hpp>
 #include <tarvon_host/type_table.hpp>
 
 #include <cmath>
@@ -265,5 +266,5 @@ double fxpLog2Double(double value)
 
 double fxpSoftRound(double value)
 {
-    return std::round(value);
+    return roundHalfAway(value);
 }

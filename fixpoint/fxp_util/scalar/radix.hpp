@@ -161,7 +161,7 @@ private:
     template <class Int>
     static bool isEvent(const Narrowing<Int>& narrow, Int quarters, Int rounded)
     {
-        return narrow.fit.isTooLow(quarters >> kGuardBits) | narrow.fit.isTooHigh(rounded);
+        return narrow.fit.isTooLow(quarters >> kGuardBits) != narrow.fit.isTooHigh(rounded);
     }
     template <class Int>
     Fat apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator, bool isNegative) const;
