@@ -44,6 +44,7 @@
 
 // Text
 #include <tarvon/c_literals.hpp>
+#include <tarvon/legacy_type_strings.hpp>
 #include <tarvon/value_text.hpp>
 
 // Value classes
