@@ -39,6 +39,7 @@
 
 // Table lookups
 #include <tarvon/breakpoints.hpp>
+#include <tarvon/table_lookup.hpp>
 
 // Block instances
 

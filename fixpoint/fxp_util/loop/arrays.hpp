@@ -70,6 +70,7 @@ public:
         : ArrayView(call, *prop), data_(static_cast<const std::byte*>(data))
     {}
 
+    const std::byte* data() const { return data_; }
     bool hasElementPointers() const { return prop_.isDiscontiguous == 1; }
     /// Whether the input is a scalar or has `count` elements.
     bool expandsTo(std::size_t count) const { return width() < 2 || width() == count; }

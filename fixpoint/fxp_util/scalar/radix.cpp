@@ -1,7 +1,5 @@
 #include "fxp_util/scalar/radix.hpp"
 
-#include "fxp_util/scalar/long_division.hpp"
-
 namespace tarvon {
 namespace {
 
@@ -59,27 +57,6 @@ RadixQuotient::RadixQuotient(Call& call, const fxpDataTypeProp& outType, const f
       narrowing_(plan_.inShortest())
 {}
 
-template <class Int>
-Fat RadixQuotient::apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator,
-                         bool isNegative) const
-{
-    Int quarters = 0;
-    if constexpr (std::same_as<Int, Int256>) {
-        const auto [halves, isInexact] = scaledQuotient(numerator, denominator, scale_);
-        quarters = halves << 1 | int{isInexact};
-    } else {
-        quarters = quarterSteps<Int>(static_cast<Wrapping<Int>>(numerator),
-                                     static_cast<Wrapping<Int>>(denominator), scale_);
-    }
-    if (isNegative)
-        quarters = -quarters;
-
-    const Int rounded = narrow.round(quarters);
-    if (isEvent(narrow, quarters, rounded))
-        call_.reportOutOfRange(narrow.fit.overflow());
-    return narrow.fit.toFat(narrow.fit(rounded));
-}
-
 Fat RadixQuotient::operator()(Fat numerator, Fat denominator) const
 {
     const UInt128 divisor = denominator_.magnitude(denominator);
@@ -87,8 +64,9 @@ Fat RadixQuotient::operator()(Fat numerator, Fat denominator) const
         return divideByZero(call_, plan_.out, numerator_.isNegative(numerator));
     const UInt128 dividend = numerator_.magnitude(numerator);
     const bool isNegative = numerator_.isNegative(numerator) != denominator_.isNegative(denominator);
-    return std::visit([&](const auto& narrow) { return apply(narrow, dividend, divisor, isNegative); },
-                      narrowing_);
+    return std::visit(
+        [&](const auto& narrow) { return narrow.fit.toFat(apply(narrow, dividend, divisor, isNegative)); },
+        narrowing_);
 }
 
 Fat divideByZero(Call& call, Word out, bool numeratorIsNegative)

@@ -4,7 +4,10 @@
 // planned once for its types and then applied to any number of values; the call must outlive it.
 
 #include "fxp_util/derived_types.hpp"
+#include "fxp_util/scalar/long_division.hpp"
 #include "fxp_util/scalar/rounding.hpp"
+
+#include <cstdlib>
 
 namespace tarvon {
 
@@ -144,6 +147,16 @@ public:
     Fat operator()(Fat numerator, Fat denominator) const;
     Lanes operator()(Lanes numerator, Lanes denominator) const;
 
+    /// The same for stored integers, when all three words are shorter than 64 bits.
+    std::int64_t operator()(std::int64_t numerator, std::int64_t denominator) const
+    {
+        const auto* narrow = inOneWord(narrowing_);
+        if (!narrow || denominator == 0)
+            return plan_.out.valueOf<std::int64_t>(
+                (*this)(numerator_.wrap(numerator), denominator_.wrap(denominator)));
+        return apply(*narrow, std::abs(numerator), std::abs(denominator), (numerator ^ denominator) < 0);
+    }
+
 private:
     /// A quotient is rounded from two bits below its step: the half bit, and one that tells whether anything is
     /// left.
@@ -163,8 +176,27 @@ private:
     {
         return narrow.fit.isTooLow(quarters >> kGuardBits) != narrow.fit.isTooHigh(rounded);
     }
+    /// The fitted quotient of two magnitudes.
     template <class Int>
-    Fat apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator, bool isNegative) const;
+    Int apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator, bool isNegative) const
+    {
+        Int quarters = 0;
+        if constexpr (std::same_as<Int, Int256>) {
+            const auto [halves, isInexact] = scaledQuotient(numerator, denominator, scale_);
+            quarters = halves << 1 | int{isInexact};
+        } else {
+            quarters = quarterSteps<Int>(static_cast<Wrapping<Int>>(numerator),
+                                         static_cast<Wrapping<Int>>(denominator), scale_);
+        }
+        // Negates without a branch, which the signs of real data would defeat.
+        const Int sign = -int{isNegative};
+        quarters = (quarters ^ sign) - sign;
+
+        const Int rounded = narrow.round(quarters);
+        if (isEvent(narrow, quarters, rounded)) [[unlikely]]
+            call_.reportOutOfRange(narrow.fit.overflow());
+        return narrow.fit(rounded);
+    }
 
     Call& call_;
     Word numerator_;

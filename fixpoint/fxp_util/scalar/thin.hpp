@@ -54,6 +54,16 @@ public:
         }
     }
 
+    /// The stored integer, for a fixed-point type of fewer than 64 bits.
+    std::int64_t loadWord(const void* element) const
+    {
+        const std::uint64_t bits = container_ == Container::Int16   ? read<std::uint16_t>(element)
+                                   : container_ == Container::Int32 ? read<std::uint32_t>(element)
+                                   : container_ == Container::Int8  ? read<std::uint8_t>(element)
+                                                                    : read<std::uint64_t>(element);
+        return word_.valueOf<std::int64_t>(fromBits(bits));
+    }
+
     void store(void* element, Fat value) const
     {
         switch (container_) {

@@ -1,0 +1,120 @@
+#pragma once
+
+// One dimension of a table lookup: an input and its breakpoints.
+
+#include "fxp_util/lookup/segment.hpp"
+
+namespace tarvon {
+
+enum class LookupMethod { Above, Below, Nearest, Interp, InterpExtrap };
+
+/// The arrays of one dimension.
+struct AxisArrays {
+    Input input;
+    Input breakpoints;
+
+    bool suitsWordArithmetic() const
+    {
+        return WordArithmetic::reads(input) && WordArithmetic::orders(input.type(), breakpoints.type());
+    }
+};
+
+/// An interval for a straight line, which may be followed beyond it, and how far along it the input lies.
+struct Extension {
+    Bracket ends;
+    double offset; ///< u - xL, in real-world units.
+    double run;    ///< xR - xL.
+};
+
+/// Finds the elements of an input among its breakpoints, of which there must be at least one.
+template <class Arithmetic>
+class Axis {
+public:
+    using Value = typename Arithmetic::Value;
+
+    struct Position {
+        Bracket bracket;
+        Interval<Value> interval;
+    };
+
+    Axis(Call& call, const AxisArrays& arrays, LookupMethod method)
+        : arrays_(arrays), method_(method), maxIndex_(arrays.breakpoints.width() - 1), input_(arrays.input),
+          breakpoints_(arrays.breakpoints), order_(call, arrays.input.type(), arrays.breakpoints.type())
+    {
+        if (method == LookupMethod::Nearest)
+            distances_.emplace(call, arrays.input.type(), arrays.breakpoints.type());
+    }
+
+    Position locate(std::size_t element) const
+    {
+        const Value u = input_.real(element);
+        const Bracket bracket = fxpLookupBracket(
+            maxIndex_, [&](std::size_t k) { return order_.compare(u, breakpoints_.real(k)); },
+            [&](std::size_t k) { return order_.isBelow(u, breakpoints_.real(k)); });
+        return {bracket, {u, breakpoints_.real(bracket.left), breakpoints_.real(bracket.right)}};
+    }
+
+    /// The breakpoint that a method without interpolation takes.
+    std::size_t choose(std::size_t element) const
+    {
+        const auto [bracket, x] = locate(element);
+        if (method_ == LookupMethod::Below || bracket.isAtEnd())
+            return bracket.left;
+        const bool takesLeft =
+            distances_ ? distances_->isLeftNearer(x) : order_.compare(x.u, x.left) == FXP_COMPARE_EQUAL;
+        return takesLeft ? bracket.left : bracket.right;
+    }
+
+    bool extrapolates(const Position& position) const
+    {
+        return method_ == LookupMethod::InterpExtrap && position.bracket.isAtEnd() && maxIndex_ != 0;
+    }
+
+    /// The position's own interval or, if it extrapolates, the one at its end of the table.
+    Extension extend(const Position& position) const
+    {
+        Bracket ends = position.bracket;
+        if (extrapolates(position))
+            ends = ends.left == 0 ? Bracket{0, 1} : Bracket{maxIndex_ - 1, maxIndex_};
+        const fxpDataTypeProp& inputType = arrays_.input.type();
+        const Input& x = arrays_.breakpoints;
+        const double u = realWorldValue(Arithmetic::toFat(position.interval.u, Word(inputType)), inputType);
+        const double left = realWorldValue(x.real(ends.left), x.type());
+        return {ends, u - left, realWorldValue(x.real(ends.right), x.type()) - left};
+    }
+
+private:
+    /// Measures in the input's type, where a distance always saturates. Between stored integers the bias
+    /// cancels.
+    class Distances {
+    public:
+        Distances(Call& call, const fxpDataTypeProp& inputType, const fxpDataTypeProp& breakpointType)
+            : type_(inputType.storesInteger() ? withBias(inputType, 0.0) : inputType),
+              toInput_(call, inputType, breakpointType),
+              sum_(call, type_, type_, {call.modes().rounding, FXP_OVERFLOW_SATURATE}), compare_(type_)
+        {}
+
+        bool isLeftNearer(const Interval<Value>& x) const
+        {
+            const Value left = toInput_(x.left);
+            const Value toRight = sum_.subtract(toInput_(x.right), x.u);
+            return compare_(sum_.subtract(x.u, left), toRight) == FXP_COMPARE_LESS;
+        }
+
+    private:
+        fxpDataTypeProp type_;
+        typename Arithmetic::Cast toInput_;
+        typename Arithmetic::Sum sum_;
+        typename Arithmetic::Comparison compare_;
+    };
+
+    const AxisArrays& arrays_;
+    LookupMethod method_;
+    std::size_t maxIndex_;
+    typename Arithmetic::Reader input_;
+    typename Arithmetic::Reader breakpoints_;
+    typename Arithmetic::Order order_;
+    std::optional<Distances> distances_;
+};
+
+} // namespace tarvon

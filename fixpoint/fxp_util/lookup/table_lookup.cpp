@@ -1,0 +1,268 @@
+#include <tarvon/table_lookup.hpp>
+
+#include "fxp_util/lookup/axis.hpp"
+#include "fxp_util/loop/elementwise.hpp"
+
+using namespace tarvon;
+
+namespace {
+
+/// The message keys of a lookup's checks, in their order.
+struct Keys {
+    MessageKey inputSize;
+    MessageKey rows;
+    MessageKey columns; ///< Null in one dimension.
+    MessageKey realInputs;
+    MessageKey complexity;
+    MessageKey contiguity;
+};
+
+bool interpolates(LookupMethod method)
+{
+    return method == LookupMethod::Interp || method == LookupMethod::InterpExtrap;
+}
+
+/// The point at `t` on the line from `left` at 0 to `right` at 1.
+double along(double left, double right, double t)
+{
+    return (right - left) * t + left;
+}
+
+enum class Part { Real, Imaginary };
+
+/// The way from a table's values to the output.
+template <class Arithmetic>
+class Table {
+public:
+    using Value = typename Arithmetic::Value;
+
+    Table(Call& call, const Output& out, const Input& values)
+        : call_(call), out_(out), values_(values), reader_(values)
+    {}
+
+    Value at(std::size_t index, Part part) const
+    {
+        return part == Part::Real ? reader_.real(index) : reader_.imag(index);
+    }
+
+    double realWorldAt(std::size_t index, Part part) const
+    {
+        return realWorldValue(Arithmetic::toFat(at(index, part), values_.format().word()), values_.type());
+    }
+
+    /// Logs a value of the output's type.
+    Fat logged(Value value) const { return out_.logged(Arithmetic::toFat(value, out_.format().word())); }
+    /// Converts a real-world value into the output's type and logs it.
+    Fat converted(double value) const
+    {
+        return out_.logged(fromReal(call_, out_.type(), value, call_.modes()));
+    }
+
+    /// The element whose parts are `formula(part)`.
+    template <class Formula>
+    Complex eachPart(Formula formula) const
+    {
+        return {formula(Part::Real), out_.isComplex() ? formula(Part::Imaginary) : Fat{}};
+    }
+
+    /// y[i] = element(i). Beyond the end of the widest input the last result is stored again.
+    template <class Element>
+    void fill(const Input& widest, Element element) const
+    {
+        Expanded results(widest, element);
+        forEachElement(call_, out_.width(), [&](std::size_t i) { out_.store(i, results[i]); });
+    }
+
+    /// y[i] = the table value at indexOf(i).
+    template <class IndexOf>
+    void fillByIndex(const Input& widest, IndexOf indexOf) const
+    {
+        const typename Arithmetic::Cast toOutput(call_, out_.type(), values_.type());
+        fill(widest, [&](std::size_t i) {
+            const std::size_t index = indexOf(i);
+            return eachPart([&](Part part) { return logged(toOutput(at(index, part))); });
+        });
+    }
+
+private:
+    Call& call_;
+    const Output& out_;
+    const Input& values_;
+    typename Arithmetic::Reader reader_;
+};
+
+template <class Arithmetic>
+void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x)
+{
+    const Table<Arithmetic> table(call, out, values);
+    const Axis<Arithmetic> axis(call, x, method);
+    if (!interpolates(method))
+        return table.fillByIndex(x.input, [&](std::size_t i) { return axis.choose(i); });
+
+    const interpolateSegment<Arithmetic> interpolate(
+        call, {out.type(), values.type(), x.input.type(), x.breakpoints.type()}, false);
+    table.fill(x.input, [&](std::size_t i) {
+        const auto position = axis.locate(i);
+        if (axis.extrapolates(position)) {
+            const Extension line = axis.extend(position);
+            return table.eachPart([&](Part part) {
+                return table.converted(along(table.realWorldAt(line.ends.left, part),
+                                             table.realWorldAt(line.ends.right, part), line.offset / line.run));
+            });
+        }
+        return table.eachPart([&](Part part) {
+            return table.logged(interpolate(table.at(position.bracket.left, part),
+                                            table.at(position.bracket.right, part), position.interval));
+        });
+    });
+}
+
+/// One part of the bilinear extension of a cell. A side of no length is not extended.
+template <class Arithmetic>
+Fat extendCell(const Table<Arithmetic>& table, std::size_t rowCount, const Extension& rows,
+               const Extension& columns, Part part)
+{
+    const auto fractionOf = [](const Extension& line) {
+        return line.run == 0.0 ? 0.0 : line.offset / line.run;
+    };
+    const auto inRow = [&](std::size_t row) {
+        const double value =
+            along(table.realWorldAt(row + columns.ends.left * rowCount, part),
+                  table.realWorldAt(row + columns.ends.right * rowCount, part), fractionOf(columns));
+        table.converted(value);
+        return value;
+    };
+    const double first = inRow(rows.ends.left);
+    return table.converted(along(first, inRow(rows.ends.right), fractionOf(rows)));
+}
+
+template <class Arithmetic>
+void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x0,
+              const AxisArrays& x1)
+{
+    const Table<Arithmetic> table(call, out, values);
+    const Axis<Arithmetic> rowAxis(call, x0, method);
+    const Axis<Arithmetic> columnAxis(call, x1, method);
+    const std::size_t rowCount = x0.breakpoints.width();
+    const Input& widest = x0.input.width() < x1.input.width() ? x1.input : x0.input;
+    if (!interpolates(method)) {
+        Expanded rows(x0.input, [&](std::size_t i) { return rowAxis.choose(i); });
+        Expanded columns(x1.input, [&](std::size_t i) { return columnAxis.choose(i); });
+        return table.fillByIndex(widest, [&](std::size_t i) {
+            const std::size_t row = rows[i];
+            return row + columns[i] * rowCount;
+        });
+    }
+
+    const SegmentTypes inRowTypes{out.type(), values.type(), x1.input.type(), x1.breakpoints.type()};
+    const SegmentTypes acrossTypes{out.type(), out.type(), x0.input.type(), x0.breakpoints.type()};
+    const bool isFloating =
+        !inRowTypes.all(&fxpDataTypeProp::storesInteger) || !acrossTypes.all(&fxpDataTypeProp::storesInteger);
+    const interpolateSegment<Arithmetic> interpolateRow(call, inRowTypes, isFloating);
+    const interpolateSegment<Arithmetic> interpolateAcross(call, acrossTypes, isFloating);
+
+    Expanded rowPositions(x0.input, [&](std::size_t i) { return rowAxis.locate(i); });
+    Expanded columnPositions(x1.input, [&](std::size_t i) { return columnAxis.locate(i); });
+    table.fill(widest, [&](std::size_t i) {
+        const auto& rows = rowPositions[i];
+        const auto& columns = columnPositions[i];
+        if (rowAxis.extrapolates(rows) || columnAxis.extrapolates(columns)) {
+            return table.eachPart([&](Part part) {
+                return extendCell(table, rowCount, rowAxis.extend(rows), columnAxis.extend(columns), part);
+            });
+        }
+        return table.eachPart([&](Part part) {
+            const auto inRow = [&](std::size_t row) {
+                const auto value =
+                    interpolateRow(table.at(row + columns.bracket.left * rowCount, part),
+                                   table.at(row + columns.bracket.right * rowCount, part), columns.interval);
+                table.logged(value);
+                return value;
+            };
+            const auto first = inRow(rows.bracket.left);
+            return table.logged(interpolateAcross(first, inRow(rows.bracket.right), rows.interval));
+        });
+    });
+}
+
+void checkTableSize(Call& call, const Keys& keys, const Input& values, const AxisArrays& x)
+{
+    call.requireOrEnd(x.breakpoints.width() == values.width() && values.width() != 0, keys.rows);
+}
+
+void checkTableSize(Call& call, const Keys& keys, const Input& values, const AxisArrays& x0,
+                    const AxisArrays& x1)
+{
+    const std::size_t rows = values.prop().dim0;
+    const std::size_t columns = values.prop().dim1;
+    call.requireOrEnd(x0.breakpoints.width() == rows && rows != 0, keys.rows);
+    const bool storesEveryColumn = rows != 0 && columns <= values.width() / rows;
+    call.requireOrEnd(x1.breakpoints.width() == columns && columns != 0 && storesEveryColumn, keys.columns);
+}
+
+template <class... Axes>
+void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& out, const Input& values,
+             const Axes&... axes)
+{
+    call.require((axes.input.expandsTo(out) && ...), keys.inputSize);
+    checkTableSize(call, keys, values, axes...);
+    call.require(!((axes.input.isComplex() || axes.breakpoints.isComplex()) || ...), keys.realInputs);
+    call.requireOrEnd(out.isComplex() == values.isComplex(), keys.complexity);
+    call.requireOrEnd(!(values.hasElementPointers() || ... || axes.breakpoints.hasElementPointers()),
+                      keys.contiguity);
+    if (call.stopped())
+        return call.finish();
+
+    if (WordArithmetic::relates(out.type(), values.type()) && (axes.suitsWordArithmetic() && ...))
+        evaluate<WordArithmetic>(call, method, out, values, axes...);
+    else
+        evaluate<FatArithmetic>(call, method, out, values, axes...);
+    return call.finish();
+}
+
+} // namespace
+
+// The five methods differ in their names, and in those of their message keys.
+#define TARVON_DEFINE_LOOKUPS(Method)                                                                          \
+    void* fxpLook1D##Method(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,     \
+                            const fxpArrayProp_tag* uProp, const void* xData,                                  \
+                            const fxpArrayProp_tag* xDataProp, const void* yData,                              \
+                            const fxpArrayProp_tag* yDataProp, const fxpOperationChoices* choices)             \
+    {                                                                                                          \
+        static constexpr Keys kKeys{fxpMsgId_fxpLook1D##Method##_nonscalarinputsbethesamesizeastheoutput,      \
+                                    fxpMsgId_fxpLook1D##Method##_XDataandYDatabethesamesize,                   \
+                                    nullptr,                                                                   \
+                                    fxpMsgId_fxpLook1D##Method##_neitherinputnorXDataareallowedbecomplex,      \
+                                    fxpMsgId_fxpLook1D##Method##_outputcomplexifandonlyifYDatacomplex,         \
+                                    fxpMsgId_fxpLook1D##Method##_neitherXDatanorYDataallowedbediscontiguous};  \
+        Call call(bp, choices);                                                                                \
+        const Output out(call, y, yProp);                                                                      \
+        const AxisArrays x{{call, u, uProp}, {call, xData, xDataProp}};                                        \
+        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp), x);               \
+    }                                                                                                          \
+                                                                                                               \
+    void* fxpLook2D##Method(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u0,    \
+                            const fxpArrayProp_tag* u0Prop, const void* u1, const fxpArrayProp_tag* u1Prop,    \
+                            const void* u0Data, const fxpArrayProp_tag* u0DataProp, const void* u1Data,        \
+                            const fxpArrayProp_tag* u1DataProp, const void* yData,                             \
+                            const fxpArrayProp_tag* yDataProp, const fxpOperationChoices* choices)             \
+    {                                                                                                          \
+        static constexpr Keys kKeys{                                                                           \
+            fxpMsgId_fxpLook2D##Method##_nonscalarinputsbethesamesizeastheoutput,                              \
+            fxpMsgId_fxpLook2D##Method##_ThelengthofU0DatabethesameasthenumberofrowsofYData,                   \
+            fxpMsgId_fxpLook2D##Method##_ThelengthofU1DatabethesameasthenumberofcolumnsofYData,                \
+            fxpMsgId_fxpLook2D##Method##_neithercomplexinputsnorcomplexU0Dataareallowed,                       \
+            fxpMsgId_fxpLook2D##Method##_outputcomplexifandonlyifYDatacomplex,                                 \
+            fxpMsgId_fxpLook2D##Method##_neitherU0DatanorU1DatanorYDataallowedbediscontiguous};                \
+        Call call(bp, choices);                                                                                \
+        const Output out(call, y, yProp);                                                                      \
+        const AxisArrays x0{{call, u0, u0Prop}, {call, u0Data, u0DataProp}};                                   \
+        const AxisArrays x1{{call, u1, u1Prop}, {call, u1Data, u1DataProp}};                                   \
+        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp), x0, x1);          \
+    }
+
+TARVON_DEFINE_LOOKUPS(Above)
+TARVON_DEFINE_LOOKUPS(Below)
+TARVON_DEFINE_LOOKUPS(Nearest)
+TARVON_DEFINE_LOOKUPS(Interp)
+TARVON_DEFINE_LOOKUPS(InterpExtrap)
