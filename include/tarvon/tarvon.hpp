@@ -36,6 +36,8 @@
 #include <tarvon/array_divide.hpp>
 
 // Math functions
+#include <tarvon/cordic.hpp>
+#include <tarvon/square_root.hpp>
 
 // Table lookups
 #include <tarvon/breakpoints.hpp>

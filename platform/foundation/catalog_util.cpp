@@ -34,6 +34,22 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilMessages()
         // Block instances
 
         // Math functions
+        {"fxpCordic_complexinputnotsupported", "This operation takes and gives real values only."},
+        {"fxpCordic_slopebiasscaledinputnotsupported",
+         "This operation needs types with a power-of-two slope and no bias."},
+        {"fxpCordic_inputisInforNaN", "The inputs of the arctangent must be finite."},
+        {"fxpCordic_inputvaluenotinrange", "The angle must lie between -2 pi and 2 pi."},
+        {"fxpSqrt_inputoutputmismatchsize", "The input must be a scalar or have the size of the output."},
+        {"fxpSqrt_complexinputnotsupported", "The input of a square root must be real."},
+        {"fxpSqrt_complexoutputnotsupported", "The output of a square root must be real."},
+        {"fxpSqrt_slopebiasscaledinputnotsupported",
+         "The input of a square root needs a power-of-two slope and no bias."},
+        {"fxpSqrt_slopebiasscaledoutputnotsupported",
+         "The output of a square root needs a power-of-two slope and no bias."},
+        {"fxpSqrt_negativeinputnotsupported", "A negative number has no fixed-point square root."},
+        {"fxpSqrt_negativeinput", "The square root of a negative number is NaN."},
+        {"fxpSqrt_outoffxprepresentationrange",
+         "The input type of the reciprocal square root has too many integer bits to be normalised."},
 
         // Table lookups
 

@@ -1,5 +1,7 @@
 #include "fxp_util/context/call.hpp"
 
+#include "fxp_util/derived_types.hpp"
+
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/math_events.hpp>
 
@@ -28,6 +30,15 @@ void Call::refuseType(const fxpDataTypeProp& type)
     else
         refuse(fxpMsgId_IllegalFixedPointDataType_unsigned_zero_bits(origin));
     end();
+}
+
+const fxpDataTypeProp& Call::legalType(const fxpDataTypeProp* type)
+{
+    requireOrEnd(type != nullptr, fxpMsgId_Unsupporteddatatype);
+    if (!type)
+        return kDoubleType;
+    requireLegal(*type);
+    return *type;
 }
 
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow)

@@ -83,6 +83,8 @@ public:
         if (!type.isKnownMode() || (type.storesInteger() && !hasLegalWord)) [[unlikely]]
             refuseType(type);
     }
+    /// The same for an argument that may be null, which ends the call too. Returns a type in any case.
+    const fxpDataTypeProp& legalType(const fxpDataTypeProp* type);
     /// Reports an error, as `require` does.
     void refuse(const resource_core::BaseMsgID& id);
     /// Stops the call without a further report.

@@ -69,6 +69,12 @@ inline auto expanded(const Input& in)
     return Expanded(in, [&in](std::size_t i) { return in[i]; });
 }
 
+/// The same for their real parts alone.
+inline auto expandedReal(const Input& in)
+{
+    return Expanded(in, [&in](std::size_t i) { return in.real(i); });
+}
+
 /// y[i] = formula(u[i], i), part by part. A scalar input goes through the formula anew for each output, and a
 /// real part is stored before the imaginary one is computed. Finishes the call.
 template <class Formula>

@@ -54,6 +54,12 @@ public:
         return floor + (((value & dropped_) + addend) >> shift_);
     }
 
+    /// The largest value that rounds to `rounded`, which must not be negative.
+    constexpr Int largestGiving(Int rounded) const
+    {
+        return ((rounded + 1) << shift_) - 1 - always_ - (rounded & ifOdd_);
+    }
+
 private:
     Int dropped_ = 0;
     Int always_ = 0;
@@ -211,6 +217,12 @@ inline const Narrowing<std::int64_t>* inOneWord(const AnyNarrowing& narrowing)
 constexpr bool canRoundUp(fxpModeRounding_tag mode)
 {
     return Rounder<int>(2, mode)(3) != 0;
+}
+
+/// Whether it does so with every value that lies between two steps.
+constexpr bool alwaysRoundsUp(fxpModeRounding_tag mode)
+{
+    return Rounder<int>(2, mode)(1) != 0;
 }
 
 /// What "simplest" means when a floating-point number becomes an integer.

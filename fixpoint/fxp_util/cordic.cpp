@@ -1,0 +1,168 @@
+#include <tarvon/cordic.hpp>
+
+#include "fxp_util/cordic_kernels.hpp"
+#include "fxp_util/loop/elementwise.hpp"
+
+#include <tarvon/instrumentation.hpp>
+
+#include <optional>
+
+using namespace tarvon;
+using namespace tarvon::cordic;
+
+namespace {
+
+void checkSize(Call& call, const Input& in, const Output& out)
+{
+    call.requireOrEnd(in.expandsTo(out), fxpMsgId_fxpSqrt_inputoutputmismatchsize);
+}
+
+template <class... Views>
+void fxpCordicCheckNotComplex(Call& call, const Views&... arrays)
+{
+    call.requireOrEnd((!arrays.isComplex() && ...), fxpMsgId_fxpCordic_complexinputnotsupported);
+}
+
+template <class... Views>
+void fxpCordicCheckTrivialScaling(Call& call, const Views&... arrays)
+{
+    call.requireOrEnd((arrays.type().isBinaryPoint() && ...),
+                      fxpMsgId_fxpCordic_slopebiasscaledinputnotsupported);
+}
+
+void fxpCordicCheckFinite(Call& call, Fat value, const fxpDataTypeProp& type)
+{
+    call.requireOrEnd(!type.isFloatingPoint() || std::isfinite(value.FltPt),
+                      fxpMsgId_fxpCordic_inputisInforNaN);
+}
+
+fxpArrayProp_tag asComplex(fxpArrayProp_tag prop)
+{
+    prop.isComplex = 1;
+    return prop;
+}
+
+} // namespace
+
+void fxpCordicSinCos(fxpBlockProperties* bp, fxpBlockProperties* bp2, void* y1, void* y2,
+                     const fxpArrayProp_tag* yProp, const void* u, const fxpArrayProp_tag* uProp,
+                     const fxpDataTypeProp* tableType, const void* gain, const void* table,
+                     const fxpOperationChoices* choices, int which, unsigned iterations)
+{
+    const fxpArrayProp_tag outProp = which == FXP_CORDIC_EXPONENTIAL ? asComplex(*yProp) : *yProp;
+    Call call(bp, choices);
+    const Output first(call, y1, &outProp);
+    const Output second(call, y2, &outProp);
+    const Input in(call, u, uProp);
+    const Table arctangents{table, call.legalType(tableType), iterations};
+    checkSize(call, in, first);
+    if (which != FXP_CORDIC_EXPONENTIAL)
+        fxpCordicCheckNotComplex(call, first);
+    fxpCordicCheckNotComplex(call, in);
+    fxpCordicCheckTrivialScaling(call, first, in);
+    call.throwIfStopped();
+
+    const MinMaxLog logged(call, first.type());
+    const auto write = [&](std::size_t i, const Fat& cosine, const Fat& sine) {
+        switch (which) {
+        case FXP_CORDIC_SINE:
+            return first.storeReal(i, logged(sine));
+        case FXP_CORDIC_COSINE:
+            return second.storeReal(i, logged(cosine));
+        case FXP_CORDIC_SINE_AND_COSINE:
+            first.storeReal(i, logged(sine));
+            if (!call.stopped())
+                fxpLogUpdateMinMax(bp2, &cosine, &second.type());
+            return second.storeReal(i, cosine);
+        case FXP_CORDIC_EXPONENTIAL:
+            first.storeImag(i, logged(sine));
+            return first.storeReal(i, logged(cosine));
+        default:
+            return;
+        }
+    };
+
+    const Fat start = ThinFormat(arctangents.type).load(gain);
+    withPrimitives(rotationFitsWords(first.type(), in.type(), arctangents), [&]<class On>(On) {
+        const Rotation<On> rotate(call, first.type(), in.type(), arctangents);
+        auto angles = expandedReal(in);
+        forEachElement(call, first.width(), [&](std::size_t i) {
+            const Complex point = rotate(start, angles[i]);
+            write(i, point.re, point.im);
+        });
+    });
+    call.throwIfStopped();
+}
+
+void fxpCordicPol2Cart(fxpBlockProperties* bp, fxpBlockProperties*, void* y, const fxpArrayProp_tag* yProp,
+                       const void* r, const fxpArrayProp_tag* rProp, const void* theta,
+                       const fxpArrayProp_tag* thetaProp, const void* gain, const fxpDataTypeProp* gainType,
+                       const void* table, const fxpDataTypeProp* tableType, const fxpOperationChoices* choices,
+                       unsigned iterations, bool applyGain)
+{
+    const fxpArrayProp_tag outProp = asComplex(*yProp);
+    Call call(bp, choices);
+    const Output out(call, y, &outProp);
+    const Input radius(call, r, rProp);
+    const Input angle(call, theta, thetaProp);
+    const Table arctangents{table, call.legalType(tableType), iterations};
+    if (applyGain)
+        call.legalType(gainType);
+    checkSize(call, angle, out);
+    checkSize(call, radius, out);
+    fxpCordicCheckNotComplex(call, angle, radius);
+    fxpCordicCheckTrivialScaling(call, out, angle, radius);
+    call.throwIfStopped();
+
+    std::optional<Product> multiply;
+    if (applyGain)
+        multiply.emplace(call, out.type(), out.type(), *gainType);
+    const Fat factor = applyGain ? ThinFormat(*gainType).load(gain) : Fat{};
+    const Cast toOutput(call, out.type(), radius.type(), kNearestSaturate);
+    const MinMaxLog logged(call, out.type());
+
+    withPrimitives(rotationFitsWords(out.type(), angle.type(), arctangents), [&]<class On>(On) {
+        const Rotation<On> rotate(call, out.type(), angle.type(), arctangents);
+        auto angles = expandedReal(angle);
+        Expanded starts(radius, [&](std::size_t i) { return toOutput(radius.real(i)); });
+        forEachElement(call, out.width(), [&](std::size_t i) {
+            Complex point = rotate(starts[i], angles[i]);
+            if (multiply)
+                point = {(*multiply)(point.re, factor), (*multiply)(point.im, factor)};
+            out.store(i, {logged(point.re), logged(point.im)});
+        });
+    });
+    call.throwIfStopped();
+}
+
+void fxpCordicATan2(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u1,
+                    const void* u2, const fxpArrayProp_tag* u1Prop, const fxpArrayProp_tag* u2Prop,
+                    const void* table, const fxpDataTypeProp* tableType, const fxpOperationChoices* choices,
+                    unsigned iterations)
+{
+    Call call(bp, choices);
+    const Output out(call, y, yProp);
+    const Input vertical(call, u1, u1Prop);
+    const Input horizontal(call, u2, u2Prop);
+    const Table arctangents{table, call.legalType(tableType), iterations};
+    checkSize(call, vertical, out);
+    checkSize(call, horizontal, out);
+    fxpCordicCheckNotComplex(call, out, vertical, horizontal);
+    fxpCordicCheckTrivialScaling(call, out, vertical, horizontal);
+    call.throwIfStopped();
+
+    const MinMaxLog logged(call, out.type());
+    withPrimitives(vectoringFitsWords(out.type(), vertical.type(), arctangents), [&]<class On>(On) {
+        const Vectoring<On> angleOf(call, out.type(), vertical.type(), arctangents);
+        auto heights = expandedReal(vertical);
+        auto widths = expandedReal(horizontal);
+        forEachElement(call, out.width(), [&](std::size_t i) {
+            const Fat height = heights[i];
+            const Fat width = widths[i];
+            fxpCordicCheckFinite(call, height, vertical.type());
+            fxpCordicCheckFinite(call, width, horizontal.type());
+            out.storeReal(i, logged(angleOf(height, width)));
+        });
+    });
+    call.throwIfStopped();
+}
