@@ -113,7 +113,7 @@ tribool signalCastCanBeOutOfBounds(const FxpCoreClientInterface*, const fxpDataT
     // Only rounding up can leave the range now. A value that has the same kept bit and the same leading dropped
     // bits as the highest one rounds as it does.
     const int64_t nearTop = std::min<int64_t>(top, 1);
-    const int ones = static_cast<int>(std::min<int64_t>(nearTop - lowest, 8));
+    const int ones = static_cast<int>(std::clamp<int64_t>(nearTop - lowest, 0, 8));
     const double highest = scaleWithinReach(1.0 - std::ldexp(1.0, -ones), nearTop);
     return roundToInteger(highest, rounding) > std::floor(highest);
 }
