@@ -3,6 +3,8 @@
 #include <tarvon/block_properties.hpp>
 #include <tarvon/data_exceptions.hpp>
 
+#include <boost/logic/tribool.hpp>
+
 #include <cstddef>
 
 namespace FXP {
@@ -90,6 +92,17 @@ public:
     DataType nominallyScaledType() const;
     /// The type widened to the integer that holds it on the context's target.
     DataType container(const fxpBlockProperties* bp) const;
+
+    /// Whether `other` is known to hold every value of this type. Fixed-point types must agree in factor and
+    /// bias for that. The answer is never indeterminate.
+    boost::logic::tribool fitsIn(const DataType& other) const;
+    /// The same for double and single, which are said to hold binary-point types only. A boolean or scaled
+    /// double throws "fxpDefaultMsg".
+    boost::logic::tribool fitsInDouble() const;
+    boost::logic::tribool fitsInSingle() const;
+
+    /// Writes "{mode='fixpt' signed=true bits=16 slope=1*2^-4 bias=0}" as `kqSNprintf` does.
+    int toString(char* buffer, std::size_t size) const;
 
 private:
     DataType(fxpModeDataType mode, bool isSigned, int wordLength, double slopeAdjustmentFactor,

@@ -34,6 +34,9 @@ public:
     constexpr fxpModeRounding_tag rounding() const { return static_cast<fxpModeRounding_tag>(fRounding); }
     constexpr fxpModeOverflow_tag overflow() const { return static_cast<fxpModeOverflow_tag>(fOverflow); }
 
+    /// Writes "{rounding='nearest' overflow='wrap'}" as `kqSNprintf` does. A mode without a name is "unknown".
+    int toString(char* buffer, std::size_t size) const;
+
 private:
     std::int8_t fRounding;
     std::int8_t fOverflow;

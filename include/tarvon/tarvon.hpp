@@ -53,7 +53,12 @@
 // Value classes
 #include <tarvon/data_exceptions.hpp>
 #include <tarvon/data_type.hpp>
+#include <tarvon/data_type_rule.hpp>
+#include <tarvon/data_value.hpp>
+#include <tarvon/math_control.hpp>
 #include <tarvon/math_mode.hpp>
+#include <tarvon/target_properties.hpp>
+#include <tarvon/value_checks.hpp>
 
 // Classifier and module
 

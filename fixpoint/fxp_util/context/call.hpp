@@ -79,8 +79,7 @@ public:
     /// Ends the call unless the type has a known mode and, if it stores an integer, 1 to 128 bits.
     void requireLegal(const fxpDataTypeProp& type)
     {
-        const bool hasLegalWord = type.wordLength >= 1 && type.wordLength <= kMaxWordLength;
-        if (!type.isKnownMode() || (type.storesInteger() && !hasLegalWord)) [[unlikely]]
+        if (!type.canHaveValues()) [[unlikely]]
             refuseType(type);
     }
     /// The same for an argument that may be null, which ends the call too. Returns a type in any case.

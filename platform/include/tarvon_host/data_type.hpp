@@ -99,6 +99,11 @@ struct TARVON_HOST_API fxpDataTypeProp {
     constexpr bool storesInteger() const { return isFixedPoint() || isBoolean(); }
     /// Fixed point or scaled double: the modes whose word length and scaling can be chosen.
     constexpr bool isScaled() const { return isFixedPoint() || isScaledDouble(); }
+    /// Whether the mode is known and a stored integer has 1 to 128 bits.
+    constexpr bool canHaveValues() const
+    {
+        return isKnownMode() && (!storesInteger() || (wordLength >= 1 && wordLength <= tarvon::kMaxWordLength));
+    }
 
     constexpr bool hasBias() const { return bias != 0.0; }
     /// Whether the slope is a power of two and there is no bias.
