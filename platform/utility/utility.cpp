@@ -89,16 +89,29 @@ std::optional<std::string> formatted(std::string_view format, std::va_list& argu
     return text;
 }
 
-/// Whether a decimal number that no double holds is too large rather than too small.
-bool isTooLarge(std::string_view number)
+/// Whether a number that no double holds is too large rather than too small.
+bool isTooLarge(std::string_view number, bool isHex)
 {
-    const std::string_view digits = number.substr(0, number.find_first_of("eE"));
+    const std::string_view digits = number.substr(0, number.find_first_of(isHex ? "pP" : "eE"));
     const auto point = static_cast<std::int64_t>(std::min(digits.find('.'), digits.size()));
-    const auto leading = static_cast<std::int64_t>(digits.find_first_of("123456789"));
+    const auto leading = static_cast<std::int64_t>(digits.find_first_not_of("0."));
 
     std::string_view exponent = number.substr(std::min(digits.size() + 1, number.size()));
     consume(exponent, "+");
-    return point - leading + consumeInteger(exponent) > 0;
+    return (point - leading) * (isHex ? 4 : 1) + consumeInteger(exponent) > 0;
+}
+
+/// Removes a "0x" that hexadecimal digits follow.
+bool consumeHexPrefix(std::string_view& number)
+{
+    std::string_view digits = number;
+    if (!consume(digits, "0x") && !consume(digits, "0X"))
+        return false;
+    const std::size_t first = digits.starts_with('.') ? 1 : 0;
+    if (digits.find_first_of("0123456789abcdefABCDEF") != first)
+        return false;
+    number = digits;
+    return true;
 }
 
 } // namespace
@@ -131,18 +144,20 @@ double kq_strtod(const char* text, const char** end, const kqFpcContext* context
 {
     std::string_view number = text;
     number.remove_prefix(std::min(number.find_first_not_of(" \t\n\v\f\r"), number.size()));
-    if (!number.starts_with("+-"))
+    const bool isNegative = consume(number, "-");
+    if (!isNegative)
         consume(number, "+");
+    const bool isHex = consumeHexPrefix(number);
 
-    double value = 0.0;
-    const auto [stop, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value, context->notation);
-    if (error == std::errc::result_out_of_range) {
-        const double magnitude =
-            isTooLarge({number.data(), stop}) ? std::numeric_limits<double>::infinity() : 0.0;
-        value = number.starts_with('-') ? -magnitude : magnitude;
-    }
+    double magnitude = 0.0;
+    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), magnitude,
+                                               isHex ? std::chars_format::hex : context->notation);
+    const bool isNumber = error != std::errc::invalid_argument && !number.starts_with('-');
     if (end)
-        *end = error == std::errc::invalid_argument ? text : stop;
-    return value;
+        *end = isNumber ? stop : text;
+    if (!isNumber)
+        return 0.0;
+    if (error == std::errc::result_out_of_range)
+        magnitude = isTooLarge({number.data(), stop}, isHex) ? std::numeric_limits<double>::infinity() : 0.0;
+    return isNegative ? -magnitude : magnitude;
 }

@@ -22,6 +22,6 @@ struct kqFpcContext;
 /// The one set of conventions that this host has: C's decimal notation, rounded to nearest.
 TARVON_HOST_API const kqFpcContext* kqGetFpcContext();
 
-/// Reads a decimal number, an infinity or a NaN as `strtod` does in the "C" locale. `end` (may be null)
-/// receives the first character not read; without a number that is `text`, and the result is 0.
+/// Reads a decimal or hexadecimal number, an infinity or a NaN as `strtod` does in the "C" locale. `end` (may
+/// be null) receives the first character not read; without a number that is `text`, and the result is 0.
 TARVON_HOST_API double kq_strtod(const char* text, const char** end, const kqFpcContext* context);
