@@ -7,6 +7,8 @@
 #include "fxp_util/loop/arrays.hpp"
 #include "fxp_util/scalar/product.hpp"
 
+#include <array>
+
 namespace tarvon {
 
 /// Fat scalars, for all types and layouts.
@@ -20,23 +22,34 @@ struct FatArithmetic {
     using Reader = Input;
 
     static Fat toFat(Fat value, Word) { return value; }
+    static Fat fromFat(Fat value, Word) { return value; }
     /// Whether two stored integers of one type are equal.
     static bool isSame(Fat a, Fat b) { return bitsOf(a) == bitsOf(b); }
 
-    /// Compares inputs with breakpoints.
-    class Order {
+    /// Finds the elements of an input among breakpoints.
+    class Search {
     public:
-        Order(Call& call, const fxpDataTypeProp& inputType, const fxpDataTypeProp& breakpointType)
-            : isBelow(call, inputType, breakpointType), inputType_(inputType), breakpointType_(breakpointType)
+        Search(Call& call, const Input& input, const Input& breakpoints)
+            : inputType_(input.type()), breakpoints_(breakpoints),
+              isBelow_(call, input.type(), breakpoints.type())
         {}
 
-        fxpCompareResult compare(Fat u, Fat x) const { return compareMixed(u, inputType_, x, breakpointType_); }
+        fxpCompareResult compare(Fat u, Fat x) const
+        {
+            return compareMixed(u, inputType_, x, breakpoints_.type());
+        }
 
-        const fxpLookupLessThan isBelow;
+        /// The interval of an element whose value `u` lies inside the table. Elements are asked for in order.
+        std::size_t intervalOf(std::size_t /*element*/, Fat u) const
+        {
+            return fxpLookupBisect(0, breakpoints_.width() - 1,
+                                   [&](std::size_t k) { return isBelow_(u, breakpoints_.real(k)); });
+        }
 
     private:
-        fxpDataTypeProp inputType_;
-        fxpDataTypeProp breakpointType_;
+        const fxpDataTypeProp& inputType_;
+        const Input& breakpoints_;
+        fxpLookupLessThan isBelow_;
     };
 };
 
@@ -57,7 +70,7 @@ struct WordArithmetic {
                std::max(a.wordLength, b.wordLength) <= kLongestWord;
     }
 
-    /// Whether `Order` can compare them too: both fit when brought to the finer exponent.
+    /// Whether `Search` can compare them too: both fit when brought to the finer exponent.
     static bool orders(const fxpDataTypeProp& a, const fxpDataTypeProp& b)
     {
         return relates(a, b) &&
@@ -65,14 +78,21 @@ struct WordArithmetic {
     }
 
     static Fat toFat(Value value, Word word) { return word.wrap(static_cast<UInt128>(value)); }
+    static Value fromFat(Fat value, Word word) { return word.valueOf<Value>(value); }
     static bool isSame(Value a, Value b) { return a == b; }
+
+    /// Reports a value that is out of range, and wraps or saturates it.
+    template <class Int>
+    [[gnu::cold, gnu::noinline]] static Value refitted(Call& call, const Fitter<Int>& fit, Int value)
+    {
+        call.reportOutOfRange(fit.overflow());
+        return static_cast<Value>(fit(value));
+    }
 
     template <class Int>
     static Value fitted(Call& call, const Fitter<Int>& fit, Int value)
     {
-        if (!fit.holds(value)) [[unlikely]]
-            call.reportOutOfRange(fit.overflow());
-        return static_cast<Value>(fit(value));
+        return fit.holds(value) ? static_cast<Value>(fit.saturated(value)) : refitted(call, fit, value);
     }
 
     class Cast {
@@ -102,7 +122,9 @@ struct WordArithmetic {
 
         Value operator()(Value y, Value u, bool subtract) const
         {
-            return fitted(call_, fit_, subtract ? y - u : y + u);
+            const Value sign = -Value{subtract};
+            const Value exact = y + ((u ^ sign) - sign);
+            return fit_.holds(exact) ? exact : refitted(call_, fit_, exact);
         }
         Value subtract(Value y, Value u) const { return (*this)(y, u, true); }
 
@@ -115,7 +137,9 @@ struct WordArithmetic {
     public:
         Product(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
                 const fxpDataTypeProp& bType)
-            : call_(call),
+            : call_(call), isExact_(exponentOf(outType) == exponentOf(aType) + exponentOf(bType) &&
+                                    outType.wordLength >= aType.wordLength + bType.wordLength &&
+                                    outType.isSigned() == (aType.isSigned() || bType.isSigned())),
               narrowing_(planNarrowing(Word(outType), Word(aType).magnitudeBits() + Word(bType).magnitudeBits(),
                                        exponentOf(outType) - exponentOf(aType) - exponentOf(bType),
                                        call.modes()))
@@ -123,6 +147,8 @@ struct WordArithmetic {
 
         Value operator()(Value a, Value b) const
         {
+            if (isExact_)
+                return a * b;
             const auto* narrow = inOneWord(narrowing_);
             return narrow ? apply(*narrow, a, b) : apply(std::get<Narrowing<Int128>>(narrowing_), a, b);
         }
@@ -135,6 +161,7 @@ struct WordArithmetic {
         }
 
         Call& call_;
+        bool isExact_;
         AnyNarrowing narrowing_;
     };
 
@@ -159,34 +186,51 @@ struct WordArithmetic {
               stride_(array.isComplex() ? 2 * partSize_ : partSize_), format_(array.format())
         {}
 
-        Value real(std::size_t i) const { return load(data_ + i * stride_); }
-        Value imag(std::size_t i) const { return load(data_ + i * stride_ + partSize_); }
+        [[gnu::always_inline]] Value real(std::size_t i) const { return format_.loadWord(data_ + i * stride_); }
+        Value imag(std::size_t i) const { return format_.loadWord(data_ + i * stride_ + partSize_); }
 
     private:
-        Value load(const std::byte* element) const { return format_.loadWord(element); }
-
         const std::byte* data_;
         std::size_t partSize_;
         std::size_t stride_;
         ThinFormat format_;
     };
 
-    class Order {
+    class Search {
     public:
-        Order(Call&, const fxpDataTypeProp& inputType, const fxpDataTypeProp& breakpointType)
-            : inputShift_(std::max(inputType.fixedExponent - breakpointType.fixedExponent, 0)),
-              breakpointShift_(std::max(breakpointType.fixedExponent - inputType.fixedExponent, 0))
+        Search(Call&, const Input& input, const Input& breakpoints)
+            : input_(input), breakpoints_(breakpoints), inputCount_(input.width()),
+              maxIndex_(breakpoints.width() - 1),
+              inputShift_(std::max(input.type().fixedExponent - breakpoints.type().fixedExponent, 0)),
+              breakpointShift_(std::max(breakpoints.type().fixedExponent - input.type().fixedExponent, 0))
         {}
 
         fxpCompareResult compare(Value u, Value x) const
         {
             return compareNumbers(u << inputShift_, x << breakpointShift_);
         }
-        bool isBelow(Value u, Value x) const { return u << inputShift_ >> breakpointShift_ < x; }
+
+        std::size_t intervalOf(std::size_t element, Value)
+        {
+            if (element >= batchEnd_)
+                bisectBatch(element);
+            return batch_[element - batchStart_].left;
+        }
 
     private:
+        static constexpr std::size_t kBatchSize = 64;
+
+        void bisectBatch(std::size_t start);
+
+        Reader input_;
+        Reader breakpoints_;
+        std::size_t inputCount_;
+        std::size_t maxIndex_;
         int inputShift_;
         int breakpointShift_;
+        std::size_t batchStart_ = 0;
+        std::size_t batchEnd_ = 0;
+        std::array<Bracket, kBatchSize> batch_;
     };
 };
 

@@ -39,29 +39,31 @@ public:
 
     Axis(Call& call, const AxisArrays& arrays, LookupMethod method)
         : arrays_(arrays), method_(method), maxIndex_(arrays.breakpoints.width() - 1), input_(arrays.input),
-          breakpoints_(arrays.breakpoints), order_(call, arrays.input.type(), arrays.breakpoints.type())
+          breakpoints_(arrays.breakpoints), first_(breakpoints_.real(0)), last_(breakpoints_.real(maxIndex_)),
+          search_(call, arrays.input, arrays.breakpoints)
     {
         if (method == LookupMethod::Nearest)
             distances_.emplace(call, arrays.input.type(), arrays.breakpoints.type());
     }
 
-    Position locate(std::size_t element) const
+    /// Elements are to be asked for in order.
+    [[gnu::always_inline]] Position locate(std::size_t element)
     {
         const Value u = input_.real(element);
-        const Bracket bracket = fxpLookupBracket(
-            maxIndex_, [&](std::size_t k) { return order_.compare(u, breakpoints_.real(k)); },
-            [&](std::size_t k) { return order_.isBelow(u, breakpoints_.real(k)); });
+        const Bracket bracket =
+            fxpLookupBracket(maxIndex_, search_.compare(u, first_), search_.compare(u, last_),
+                             [&] { return search_.intervalOf(element, u); });
         return {bracket, {u, breakpoints_.real(bracket.left), breakpoints_.real(bracket.right)}};
     }
 
     /// The breakpoint that a method without interpolation takes.
-    std::size_t choose(std::size_t element) const
+    std::size_t choose(std::size_t element)
     {
         const auto [bracket, x] = locate(element);
         if (method_ == LookupMethod::Below || bracket.isAtEnd())
             return bracket.left;
         const bool takesLeft =
-            distances_ ? distances_->isLeftNearer(x) : order_.compare(x.u, x.left) == FXP_COMPARE_EQUAL;
+            distances_ ? distances_->isLeftNearer(x) : search_.compare(x.u, x.left) == FXP_COMPARE_EQUAL;
         return takesLeft ? bracket.left : bracket.right;
     }
 
@@ -71,7 +73,7 @@ public:
     }
 
     /// The position's own interval or, if it extrapolates, the one at its end of the table.
-    Extension extend(const Position& position) const
+    Extension extend(Position position) const
     {
         Bracket ends = position.bracket;
         if (extrapolates(position))
@@ -113,7 +115,9 @@ private:
     std::size_t maxIndex_;
     typename Arithmetic::Reader input_;
     typename Arithmetic::Reader breakpoints_;
-    typename Arithmetic::Order order_;
+    Value first_;
+    Value last_;
+    typename Arithmetic::Search search_;
     std::optional<Distances> distances_;
 };
 

@@ -42,19 +42,32 @@ constexpr std::size_t lastInterval(std::size_t maxIndex)
     return maxIndex == 0 ? 0 : maxIndex - 1;
 }
 
+/// The breakpoints on either side of an input. At or beyond an end of the table both are that end.
+struct Bracket {
+    std::size_t left;
+    std::size_t right;
+
+    bool isAtEnd() const { return left == right; }
+    std::size_t middle() const { return (left + right) / 2; }
+
+    /// One step of a bisection.
+    void narrow(std::size_t probe, bool isBelowProbe)
+    {
+        // No processor can predict the answers, so a table chooses where a compiler would branch.
+        static constexpr std::size_t Bracket::*kEnds[] = {&Bracket::left, &Bracket::right};
+        this->*kEnds[isBelowProbe] = probe;
+    }
+};
+
 /// Bisection that probes `start` first. The result is at most `lastInterval(maxIndex)`.
 template <class IsBelow>
 std::size_t fxpLookupBisect(std::size_t start, std::size_t maxIndex, IsBelow isBelow)
 {
-    std::size_t low = 0;
-    std::size_t high = maxIndex;
-    for (std::size_t probe = std::min(start, lastInterval(maxIndex)); high - low > 1;
-         probe = (low + high) / 2) {
-        const bool below = isBelow(probe);
-        high = below ? probe : high;
-        low = below ? low : probe;
-    }
-    return low;
+    Bracket bracket{0, maxIndex};
+    for (std::size_t probe = std::min(start, lastInterval(maxIndex)); bracket.right - bracket.left > 1;
+         probe = bracket.middle())
+        bracket.narrow(probe, isBelow(probe));
+    return bracket.left;
 }
 
 /// Walks from the interval `start` to its neighbours. The result is at most `lastInterval(maxIndex)`.
@@ -69,24 +82,17 @@ std::size_t fxpLookupLinearSearch(std::size_t start, std::size_t maxIndex, IsBel
     return index;
 }
 
-/// The breakpoints on either side of an input. At or beyond an end of the table both are that end.
-struct Bracket {
-    std::size_t left = 0;
-    std::size_t right = 0;
-
-    bool isAtEnd() const { return left == right; }
-};
-
-/// Brackets any input; a NaN counts as above the table. `compareWith(k)` compares the input with x[k] three
-/// ways, and `isBelow` is asked about inputs inside the table only.
-template <class CompareWith, class IsBelow>
-Bracket fxpLookupBracket(std::size_t maxIndex, CompareWith compareWith, IsBelow isBelow)
+/// Brackets any input, given how it compares with the first and the last breakpoint; a NaN counts as above the
+/// table. `findInterval()` is asked about inputs inside the table only.
+template <class FindInterval>
+Bracket fxpLookupBracket(std::size_t maxIndex, fxpCompareResult toFirst, fxpCompareResult toLast,
+                         FindInterval findInterval)
 {
-    if (compareWith(0) <= FXP_COMPARE_EQUAL)
+    if (toFirst <= FXP_COMPARE_EQUAL)
         return {0, 0};
-    if (compareWith(maxIndex) != FXP_COMPARE_LESS)
+    if (toLast != FXP_COMPARE_LESS)
         return {maxIndex, maxIndex};
-    const std::size_t left = fxpLookupBisect(0, maxIndex, isBelow);
+    const std::size_t left = findInterval();
     return {left, left + 1};
 }
 

@@ -65,7 +65,8 @@ private:
         OfIntegers(Call& call, const SegmentTypes& types) : OfIntegers(call, types, productTypeOf(types)) {}
 
         /// `start` is yLeft in the output type.
-        Value operator()(Value start, Value yLeft, Value yRight, const Interval<Value>& x) const
+        [[gnu::always_inline]] Value operator()(Value start, Value yLeft, Value yRight,
+                                                const Interval<Value>& x) const
         {
             if (Arithmetic::isSame(x.left, x.right) || Arithmetic::isSame(yLeft, yRight))
                 return start;
@@ -75,8 +76,8 @@ private:
 
             // An unsigned table cannot hold a negative rise, so its fall is subtracted.
             const bool falls = isTableUnsigned_ && compareTable_(yRight, yLeft) == FXP_COMPARE_LESS;
-            const Value product =
-                multiply_(tableSum_.subtract(falls ? yLeft : yRight, falls ? yRight : yLeft), factor);
+            const Value ends[] = {yLeft, yRight};
+            const Value product = multiply_(tableSum_.subtract(ends[!falls], ends[falls]), factor);
             return outSum_(start, multipliesFirst_ ? divide_(product, run) : product, falls);
         }
 

@@ -36,6 +36,11 @@ class Table {
 public:
     using Value = typename Arithmetic::Value;
 
+    struct Element {
+        Value re;
+        Value im;
+    };
+
     Table(Call& call, const Output& out, const Input& values)
         : call_(call), out_(out), values_(values), reader_(values)
     {}
@@ -50,27 +55,39 @@ public:
         return realWorldValue(Arithmetic::toFat(at(index, part), values_.format().word()), values_.type());
     }
 
-    /// Logs a value of the output's type.
-    Fat logged(Value value) const { return out_.logged(Arithmetic::toFat(value, out_.format().word())); }
-    /// Converts a real-world value into the output's type and logs it.
-    Fat converted(double value) const
+    /// Logs a value of the output's type, and passes it on.
+    Value logged(Value value) const
     {
-        return out_.logged(fromReal(call_, out_.type(), value, call_.modes()));
+        if (out_.logged.isOn())
+            out_.logged(toFat(value));
+        return value;
+    }
+
+    /// Converts a real-world value into the output's type and logs it.
+    Value converted(double value) const
+    {
+        return logged(
+            Arithmetic::fromFat(fromReal(call_, out_.type(), value, call_.modes()), out_.format().word()));
     }
 
     /// The element whose parts are `formula(part)`.
     template <class Formula>
-    Complex eachPart(Formula formula) const
+    Element eachPart(Formula formula) const
     {
-        return {formula(Part::Real), out_.isComplex() ? formula(Part::Imaginary) : Fat{}};
+        return {formula(Part::Real), out_.isComplex() ? formula(Part::Imaginary) : Value{}};
     }
 
-    /// y[i] = element(i). Beyond the end of the widest input the last result is stored again.
-    template <class Element>
-    void fill(const Input& widest, Element element) const
+    /// y[i] = elementAt(i). Beyond the end of the widest input the last result is stored again.
+    template <class ElementAt>
+    void fill(const Input& widest, ElementAt elementAt) const
     {
-        Expanded results(widest, element);
-        forEachElement(call_, out_.width(), [&](std::size_t i) { out_.store(i, results[i]); });
+        Expanded results(widest, elementAt);
+        forEachElement(call_, out_.width(), [&](std::size_t i) {
+            const Element result = results[i];
+            out_.storeReal(i, toFat(result.re));
+            if (out_.isComplex())
+                out_.storeImag(i, toFat(result.im));
+        });
     }
 
     /// y[i] = the table value at indexOf(i).
@@ -85,6 +102,8 @@ public:
     }
 
 private:
+    Fat toFat(Value value) const { return Arithmetic::toFat(value, out_.format().word()); }
+
     Call& call_;
     const Output& out_;
     const Input& values_;
@@ -95,7 +114,7 @@ template <class Arithmetic>
 void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x)
 {
     const Table<Arithmetic> table(call, out, values);
-    const Axis<Arithmetic> axis(call, x, method);
+    Axis<Arithmetic> axis(call, x, method);
     if (!interpolates(method))
         return table.fillByIndex(x.input, [&](std::size_t i) { return axis.choose(i); });
 
@@ -119,8 +138,8 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
 
 /// One part of the bilinear extension of a cell. A side of no length is not extended.
 template <class Arithmetic>
-Fat extendCell(const Table<Arithmetic>& table, std::size_t rowCount, const Extension& rows,
-               const Extension& columns, Part part)
+auto extendCell(const Table<Arithmetic>& table, std::size_t rowCount, const Extension& rows,
+                const Extension& columns, Part part)
 {
     const auto fractionOf = [](const Extension& line) {
         return line.run == 0.0 ? 0.0 : line.offset / line.run;
@@ -141,8 +160,8 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
               const AxisArrays& x1)
 {
     const Table<Arithmetic> table(call, out, values);
-    const Axis<Arithmetic> rowAxis(call, x0, method);
-    const Axis<Arithmetic> columnAxis(call, x1, method);
+    Axis<Arithmetic> rowAxis(call, x0, method);
+    Axis<Arithmetic> columnAxis(call, x1, method);
     const std::size_t rowCount = x0.breakpoints.width();
     const Input& widest = x0.input.width() < x1.input.width() ? x1.input : x0.input;
     if (!interpolates(method)) {

@@ -148,7 +148,7 @@ public:
     Lanes operator()(Lanes numerator, Lanes denominator) const;
 
     /// The same for stored integers, when all three words are shorter than 64 bits.
-    std::int64_t operator()(std::int64_t numerator, std::int64_t denominator) const
+    [[gnu::always_inline]] std::int64_t operator()(std::int64_t numerator, std::int64_t denominator) const
     {
         const auto* narrow = inOneWord(narrowing_);
         if (!narrow || denominator == 0)

@@ -55,7 +55,7 @@ public:
     }
 
     /// The stored integer, for a fixed-point type of fewer than 64 bits.
-    std::int64_t loadWord(const void* element) const
+    [[gnu::always_inline]] std::int64_t loadWord(const void* element) const
     {
         const std::uint64_t bits = container_ == Container::Int16   ? read<std::uint16_t>(element)
                                    : container_ == Container::Int32 ? read<std::uint32_t>(element)
