@@ -83,7 +83,7 @@ void fxpCordicSinCos(fxpBlockProperties* bp, fxpBlockProperties* bp2, void* y1, 
     };
 
     const Fat start = ThinFormat(arctangents.type).load(gain);
-    withPrimitives(rotationFitsWords(first.type(), in.type(), arctangents), [&]<class On>(On) {
+    withPrimitives(bitsToRotate(first.type(), in.type(), arctangents), [&]<class On>(On) {
         const Rotation<On> rotate(call, first.type(), in.type(), arctangents);
         auto angles = expandedReal(in);
         forEachElement(call, first.width(), [&](std::size_t i) {
@@ -121,7 +121,7 @@ void fxpCordicPol2Cart(fxpBlockProperties* bp, fxpBlockProperties*, void* y, con
     const Cast toOutput(call, out.type(), radius.type(), kNearestSaturate);
     const MinMaxLog logged(call, out.type());
 
-    withPrimitives(rotationFitsWords(out.type(), angle.type(), arctangents), [&]<class On>(On) {
+    withPrimitives(bitsToRotate(out.type(), angle.type(), arctangents), [&]<class On>(On) {
         const Rotation<On> rotate(call, out.type(), angle.type(), arctangents);
         auto angles = expandedReal(angle);
         Expanded starts(radius, [&](std::size_t i) { return toOutput(radius.real(i)); });
@@ -152,7 +152,7 @@ void fxpCordicATan2(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
     call.throwIfStopped();
 
     const MinMaxLog logged(call, out.type());
-    withPrimitives(vectoringFitsWords(out.type(), vertical.type(), arctangents), [&]<class On>(On) {
+    withPrimitives(bitsToVector(out.type(), vertical.type(), arctangents), [&]<class On>(On) {
         const Vectoring<On> angleOf(call, out.type(), vertical.type(), arctangents);
         auto heights = expandedReal(vertical);
         auto widths = expandedReal(horizontal);

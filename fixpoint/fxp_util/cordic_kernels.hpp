@@ -155,10 +155,9 @@ private:
     Constant<On> twoPi_;
 };
 
-inline bool rotationFitsWords(const fxpDataTypeProp& outType, const fxpDataTypeProp& angleType,
-                              const Table& table)
+inline int bitsToRotate(const fxpDataTypeProp& outType, const fxpDataTypeProp& angleType, const Table& table)
 {
-    return OnWords::canHold({outType, angleType, reductionType(signedType(angleType)), table.type});
+    return bitsToHold({outType, angleType, reductionType(signedType(angleType)), table.type});
 }
 
 /// Turns the point (x, 0) by an angle, whose range it checks.
@@ -212,10 +211,9 @@ private:
     Iterations<On> turn_;
 };
 
-inline bool vectoringFitsWords(const fxpDataTypeProp& outType, const fxpDataTypeProp& inType,
-                               const Table& table)
+inline int bitsToVector(const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, const Table& table)
 {
-    return OnWords::canHold({outType, inType, vectoringType(inType), table.type});
+    return bitsToHold({outType, inType, vectoringType(inType), table.type});
 }
 
 /// Finds the angle of a point by turning its mirror image in the first quadrant down onto the x axis.

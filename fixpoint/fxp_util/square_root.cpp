@@ -40,18 +40,23 @@ constexpr auto plainRoot = [](auto x) { return std::sqrt(x + 0); };
 
 constexpr auto signedSqrtFloat = [](auto x) { return std::copysign(std::sqrt(std::abs(x)), x); };
 
-/// floor(sqrt(n)), for n from 0 to 2^62. Rounding to double can carry the root up to the next integer, but
-/// never below one that it reaches.
-std::int64_t integerRoot(std::int64_t n)
+/// floor(sqrt(n)), for n from 0 to half the integer's range. While a double holds the root's digits, rounding
+/// can carry it up to the next integer, but never below one that it reaches. Beyond, a Newton step restores
+/// that.
+template <class Int>
+Int integerRoot(Int n)
 {
-    const auto estimate = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+    const double root = std::sqrt(static_cast<double>(n));
+    auto estimate = static_cast<Int>(root);
+    if (kBits < Int >> 64 && root >= 0x1p52)
+        estimate = (estimate + n / estimate) / 2;
     return estimate - (estimate * estimate > n);
 }
 
 struct RootTypes {
-    bool fitWords() const
+    int bitsNeeded() const
     {
-        return OnWords::canHold({out, in, internal}) && OnWords::Product::fits(internal, out, out);
+        return std::max(bitsToHold({out, in, internal}), productShift(internal, out, out).bitsNeeded);
     }
 
     const fxpDataTypeProp& out;
@@ -69,7 +74,7 @@ public:
           largest_(static_cast<Bits>(bitsOf(Word(types.out).largest()))),
           mayRoundUp_(canRoundUp(call.modes().rounding)), isCeiling_(alwaysRoundsUp(call.modes().rounding))
     {
-        if constexpr (std::same_as<On, OnWords>) {
+        if constexpr (kIsOnIntegers<On>) {
             if (!multiply_.narrow.raisesEvent(largest_ * largest_))
                 largestSquare_ = square(largest_);
         }
@@ -97,12 +102,12 @@ private:
     {
         // Where no square raises an event, the squares grow with their roots, and the search can only end at
         // the last root whose square does not exceed x.
-        if constexpr (std::same_as<On, OnWords>) {
+        if constexpr (kIsOnIntegers<On>) {
             if (largestSquare_ && x >= 0)
                 return x >= *largestSquare_ ? largest_ : integerRoot(multiply_.narrow.largestUpTo(x));
         }
         Bits root = 0;
-        for (Bits bit = largest_ - largest_ / 2; bit != 0; bit /= 2)
+        for (Bits bit = largest_ - (largest_ >> 1); bit != 0; bit >>= 1)
             root |= internal_.isAtMost(square(root | bit), x) ? bit : 0;
         return root;
     }
@@ -132,7 +137,7 @@ template <class Use>
 void fxpSqrtFixed(Call& call, const RootTypes& types, Use use)
 {
     if (!call.stopped())
-        withPrimitives(types.fitWords(), [&]<class On>(On) { use(FixedRoot<On>(call, types)); });
+        withPrimitives(types.bitsNeeded(), [&]<class On>(On) { use(FixedRoot<On>(call, types)); });
 }
 
 } // namespace

@@ -234,7 +234,9 @@ TEST(Cordic, ShortAndLongAngleTypesCannotBeToldApart)
             return std::tuple(key, out.stored(), context.takeEvents(), context.range(),
                               context.client().warnings);
         };
-        ASSERT_EQ(outcome(angleType), outcome(sfix(100, length - 4))) << angleType << cordic.table.type();
+        for (const int longer : {100, 128})
+            ASSERT_EQ(outcome(angleType), outcome(sfix(longer, length - 4)))
+                << angleType << cordic.table.type();
     }
 }
 

@@ -148,7 +148,8 @@ TEST(SquareRoot, ShortAndLongInputTypesCannotBeToldApart)
             return std::tuple(key, out.stored(), context.takeEvents(), context.range(),
                               context.client().warnings);
         };
-        ASSERT_EQ(outcome(inType), outcome(sfix(100, -inType.fixedExponent)));
+        for (const int longer : {100, 128})
+            ASSERT_EQ(outcome(inType), outcome(sfix(longer, -inType.fixedExponent)));
     }
 }
 
@@ -159,11 +160,15 @@ TEST(SquareRoot, IsAccurate)
     ASSERT_EQ(root(nullptr, out, in, ufix(32, 24), kFloorWrap), "");
     EXPECT_LT(worstError(out, in, 0.5), 1);
 
-    // A double rounds this input up to the next square.
-    const Array wide = Array::zeros(ufix(30), 1);
-    const Int limit = (Int(1) << 30) - 2;
-    root(nullptr, wide, Array::ofStored(ufix(60), {limit * limit - 1}), ufix(60), kFloorWrap);
-    EXPECT_EQ(wide.stored()[0], limit - 1);
+    // A double cannot tell these squares from their neighbours.
+    for (const int length : {30, 52, 53, 54, 62}) {
+        const Array wide = Array::zeros(ufix(length), 2);
+        const Int exact = (Int(1) << length) - 3;
+        const Type squareType = ufix(2 * length);
+        root(nullptr, wide, Array::ofStored(squareType, {exact * exact - 1, exact * exact}), squareType,
+             kFloorWrap);
+        EXPECT_EQ(wide.stored(), (Ints{exact - 1, exact})) << length;
+    }
 }
 
 TEST(SquareRoot, RefusesNegativeInputsFirstAndDoesNotLogZero)

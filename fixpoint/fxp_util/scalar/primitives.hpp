@@ -2,7 +2,7 @@
 
 // Two sets of primitives with one interface, for algorithms that take many steps per element. An algorithm is
 // written once, over a parameter `On`, and gives the same results and events with either set. `OnFatScalars`
-// serves all types; `OnWords` keeps the stored integers of short binary-point types in registers.
+// serves all types; `OnIntegers` keeps the stored integers of binary-point types in one or two registers.
 
 #include "fxp_util/scalar/compare.hpp"
 #include "fxp_util/scalar/product.hpp"
@@ -58,17 +58,31 @@ struct OnFatScalars {
     };
 };
 
-struct OnWords {
-    using Value = std::int64_t;
-    using Bits = std::int64_t;
-
-    /// Whether values of the types can be held, added and cast: rounding needs four bits beyond the word.
-    static bool canHold(std::initializer_list<fxpDataTypeProp> types)
-    {
-        return std::ranges::all_of(types, [](const fxpDataTypeProp& type) {
-            return type.isFixedPoint() && type.isBinaryPoint() && type.wordLength <= kBits<Value> - 4;
-        });
+/// The size of the integer in which values of the types can be added and cast: rounding needs four bits beyond
+/// the word. No integer is large enough for a type that is not binary point.
+inline int bitsToHold(std::initializer_list<fxpDataTypeProp> types)
+{
+    int bits = 0;
+    for (const fxpDataTypeProp& type : types) {
+        if (!type.isFixedPoint() || !type.isBinaryPoint())
+            return std::numeric_limits<int>::max();
+        bits = std::max(bits, Word(type).length + 4);
     }
+    return bits;
+}
+
+/// How far the exact product moves to reach its type, and the size of the integer that it needs.
+inline Shift productShift(const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
+                          const fxpDataTypeProp& bType)
+{
+    return {exponentOf(outType) - exponentOf(aType) - exponentOf(bType),
+            Word(aType).magnitudeBits() + Word(bType).magnitudeBits(), Word(outType)};
+}
+
+template <class Int>
+struct OnIntegers {
+    using Value = Int;
+    using Bits = Int;
 
     static Value ofBits(Bits bits) { return bits; }
 
@@ -90,9 +104,9 @@ struct OnWords {
     private:
         Value fitted(Value rounded, int leftShift) const
         {
-            if (steps_.fit.holds(rounded)) [[likely]]
-                return rounded << leftShift;
-            return outOfRange(rounded);
+            if (steps_.fit.isTooLow(rounded) || steps_.fit.isTooHigh(rounded)) [[unlikely]]
+                return outOfRange(rounded);
+            return rounded << leftShift;
         }
         [[gnu::noinline]] Value outOfRange(Value rounded) const
         {
@@ -115,29 +129,14 @@ struct OnWords {
     };
 
     struct Product {
-        /// Whether the exact product of types that can be held fits too.
-        static bool fits(const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
-                         const fxpDataTypeProp& bType)
-        {
-            return shiftFor(outType, aType, bType).bitsNeeded <= kBits<Value>;
-        }
-
         Product(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
                 const fxpDataTypeProp& bType)
-            : narrow(call, outType, shiftFor(outType, aType, bType), call.modes())
+            : narrow(call, outType, productShift(outType, aType, bType), call.modes())
         {}
 
         Value operator()(Value a, Value b) const { return narrow(a * b); }
 
         Narrow narrow;
-
-    private:
-        static Shift shiftFor(const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
-                              const fxpDataTypeProp& bType)
-        {
-            return {exponentOf(outType) - exponentOf(aType) - exponentOf(bType),
-                    Word(aType).magnitudeBits() + Word(bType).magnitudeBits(), Word(outType)};
-        }
     };
 
     class Arithmetic {
@@ -145,7 +144,7 @@ struct OnWords {
         Arithmetic(Call& call, const fxpDataTypeProp& type) : word_(type), narrow_(call, type, type) {}
 
         Value fromFat(Fat x) const { return word_.valueOf<Value>(x); }
-        Fat toFat(Value x) const { return fromBits(static_cast<std::uint64_t>(x) & mask_); }
+        Fat toFat(Value x) const { return fromBits(static_cast<Wrapping<Int>>(x) & mask_); }
 
         bool isNegative(Value x) const { return x < 0; }
         bool isZero(Value x) const { return x == 0; }
@@ -168,17 +167,23 @@ struct OnWords {
 
     private:
         Word word_;
-        std::uint64_t mask_ = lowMask<std::uint64_t>(word_.length);
+        Wrapping<Int> mask_ = lowMask<Wrapping<Int>>(word_.length);
         Cast narrow_;
     };
 };
 
-/// Runs `algorithm(on)` with the faster set of primitives if the types allow it.
+/// Whether a set of primitives works on plain integers.
+template <class On>
+inline constexpr bool kIsOnIntegers = !std::same_as<On, OnFatScalars>;
+
+/// Runs `algorithm(on)` with the fastest set of primitives that has the bits.
 template <class Algorithm>
-void withPrimitives(bool typesFitWords, Algorithm algorithm)
+void withPrimitives(int bitsNeeded, Algorithm algorithm)
 {
-    if (typesFitWords)
-        algorithm(OnWords{});
+    if (bitsNeeded <= kBits<std::int64_t>)
+        algorithm(OnIntegers<std::int64_t>{});
+    else if (bitsNeeded <= kBits<Int128>)
+        algorithm(OnIntegers<Int128>{});
     else
         algorithm(OnFatScalars{});
 }
@@ -193,8 +198,8 @@ public:
         Call silent;
         const Fat converted = fromReal(silent, type, number, modes);
         isOutOfRange_ = silent.leftRange();
-        if constexpr (std::same_as<On, OnWords>)
-            value_ = Word(type).valueOf<OnWords::Value>(converted);
+        if constexpr (kIsOnIntegers<On>)
+            value_ = Word(type).valueOf<typename On::Value>(converted);
         else
             value_ = converted;
     }
