@@ -13,9 +13,9 @@ struct AxisArrays {
     Input input;
     Input breakpoints;
 
-    bool suitsWordArithmetic() const
+    bool suitWords() const
     {
-        return WordArithmetic::reads(input) && WordArithmetic::orders(input.type(), breakpoints.type());
+        return LookupOnWords::reads(input) && LookupOnWords::orders(input.type(), breakpoints.type());
     }
 };
 
@@ -27,10 +27,10 @@ struct Extension {
 };
 
 /// Finds the elements of an input among its breakpoints, of which there must be at least one.
-template <class Arithmetic>
+template <class On>
 class Axis {
 public:
-    using Value = typename Arithmetic::Value;
+    using Value = typename On::Value;
 
     struct Position {
         Bracket bracket;
@@ -80,7 +80,7 @@ public:
             ends = ends.left == 0 ? Bracket{0, 1} : Bracket{maxIndex_ - 1, maxIndex_};
         const fxpDataTypeProp& inputType = arrays_.input.type();
         const Input& x = arrays_.breakpoints;
-        const double u = realWorldValue(Arithmetic::toFat(position.interval.u, Word(inputType)), inputType);
+        const double u = realWorldValue(On::toFat(position.interval.u, Word(inputType)), inputType);
         const double left = realWorldValue(x.real(ends.left), x.type());
         return {ends, u - left, realWorldValue(x.real(ends.right), x.type()) - left};
     }
@@ -91,33 +91,31 @@ private:
     class Distances {
     public:
         Distances(Call& call, const fxpDataTypeProp& inputType, const fxpDataTypeProp& breakpointType)
-            : type_(inputType.storesInteger() ? withBias(inputType, 0.0) : inputType),
-              toInput_(call, inputType, breakpointType),
-              sum_(call, type_, type_, {call.modes().rounding, FXP_OVERFLOW_SATURATE}), compare_(type_)
+            : toInput_(call, inputType, breakpointType),
+              steps_(call, inputType.storesInteger() ? withBias(inputType, 0.0) : inputType,
+                     {call.modes().rounding, FXP_OVERFLOW_SATURATE})
         {}
 
         bool isLeftNearer(const Interval<Value>& x) const
         {
             const Value left = toInput_(x.left);
-            const Value toRight = sum_.subtract(toInput_(x.right), x.u);
-            return compare_(sum_.subtract(x.u, left), toRight) == FXP_COMPARE_LESS;
+            const Value toRight = steps_.subtract(toInput_(x.right), x.u);
+            return steps_.isLess(steps_.subtract(x.u, left), toRight);
         }
 
     private:
-        fxpDataTypeProp type_;
-        typename Arithmetic::Cast toInput_;
-        typename Arithmetic::Sum sum_;
-        typename Arithmetic::Comparison compare_;
+        typename On::Cast toInput_;
+        typename On::Arithmetic steps_;
     };
 
     const AxisArrays& arrays_;
     LookupMethod method_;
     std::size_t maxIndex_;
-    typename Arithmetic::Reader input_;
-    typename Arithmetic::Reader breakpoints_;
+    typename On::Reader input_;
+    typename On::Reader breakpoints_;
     Value first_;
     Value last_;
-    typename Arithmetic::Search search_;
+    typename On::Search search_;
     std::optional<Distances> distances_;
 };
 

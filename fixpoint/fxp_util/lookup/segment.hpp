@@ -2,7 +2,7 @@
 
 // Linear interpolation between two points of a table.
 
-#include "fxp_util/lookup/arithmetic.hpp"
+#include "fxp_util/lookup/primitives.hpp"
 
 namespace tarvon {
 
@@ -35,10 +35,10 @@ struct Interval {
 };
 
 /// yL + (yR - yL) (u - xL) / (xR - xL) in the output type; between equal breakpoints, yL cast into it.
-template <class Arithmetic>
+template <class On>
 class interpolateSegment {
 public:
-    using Value = typename Arithmetic::Value;
+    using Value = typename On::Value;
 
     interpolateSegment(Call& call, const SegmentTypes& types, bool forceFloating)
         : call_(call), types_(types), toOutput_(call, types.out, types.table)
@@ -49,7 +49,7 @@ public:
                                              binaryPointPart(types.input), binaryPointPart(types.breakpoint)});
     }
 
-    Value operator()(Value yLeft, Value yRight, const Interval<Value>& x) const
+    [[gnu::always_inline]] Value operator()(Value yLeft, Value yRight, const Interval<Value>& x) const
     {
         if constexpr (std::same_as<Value, Fat>) {
             if (!ofIntegers_)
@@ -68,27 +68,24 @@ private:
         [[gnu::always_inline]] Value operator()(Value start, Value yLeft, Value yRight,
                                                 const Interval<Value>& x) const
         {
-            if (Arithmetic::isSame(x.left, x.right) || Arithmetic::isSame(yLeft, yRight))
+            if (breakpoints_.isEqual(x.left, x.right) || table_.isEqual(yLeft, yRight))
                 return start;
-            const Value run = breakpointSum_.subtract(x.right, x.left);
-            const Value offset = inputSum_.subtract(x.u, toInput_(x.left));
+            const Value run = breakpoints_.subtract(x.right, x.left);
+            const Value offset = input_.subtract(x.u, toInput_(x.left));
             const Value factor = multipliesFirst_ ? offset : divide_(offset, run);
 
             // An unsigned table cannot hold a negative rise, so its fall is subtracted.
-            const bool falls = isTableUnsigned_ && compareTable_(yRight, yLeft) == FXP_COMPARE_LESS;
+            const bool falls = isTableUnsigned_ && table_.isLess(yRight, yLeft);
             const Value ends[] = {yLeft, yRight};
-            const Value product = multiply_(tableSum_.subtract(ends[!falls], ends[falls]), factor);
-            return outSum_(start, multipliesFirst_ ? divide_(product, run) : product, falls);
+            const Value product = multiply_(table_.subtract(ends[!falls], ends[falls]), factor);
+            return out_.sum(start, multipliesFirst_ ? divide_(product, run) : product, falls);
         }
 
     private:
         OfIntegers(Call& call, const SegmentTypes& types, const std::optional<fxpDataTypeProp>& productType)
             : multipliesFirst_(productType.has_value()), isTableUnsigned_(!types.table.isSigned()),
-              compareTable_(types.table), toInput_(call, types.input, types.breakpoint),
-              breakpointSum_(call, types.breakpoint, types.breakpoint, call.modes()),
-              inputSum_(call, types.input, types.input, call.modes()),
-              tableSum_(call, types.table, types.table, call.modes()),
-              outSum_(call, types.out, types.out, call.modes()),
+              toInput_(call, types.input, types.breakpoint), breakpoints_(call, types.breakpoint),
+              input_(call, types.input), table_(call, types.table), out_(call, types.out),
               multiply_(call, productType.value_or(types.out), types.table,
                         productType ? types.input : fractionTypeOf(types)),
               divide_(call, productType ? types.out : fractionTypeOf(types), productType.value_or(types.input),
@@ -119,14 +116,13 @@ private:
 
         bool multipliesFirst_;
         bool isTableUnsigned_;
-        typename Arithmetic::Comparison compareTable_;
-        typename Arithmetic::Cast toInput_;
-        typename Arithmetic::Sum breakpointSum_;
-        typename Arithmetic::Sum inputSum_;
-        typename Arithmetic::Sum tableSum_;
-        typename Arithmetic::Sum outSum_;
-        typename Arithmetic::Product multiply_;
-        typename Arithmetic::Quotient divide_;
+        typename On::Cast toInput_;
+        typename On::Arithmetic breakpoints_;
+        typename On::Arithmetic input_;
+        typename On::Arithmetic table_;
+        typename On::Arithmetic out_;
+        typename On::Product multiply_;
+        typename On::Quotient divide_;
     };
 
     Fat ofReals(Fat yLeft, Fat yRight, const Interval<Fat>& x) const
@@ -153,7 +149,7 @@ private:
 
     Call& call_;
     SegmentTypes types_;
-    typename Arithmetic::Cast toOutput_;
+    typename On::Cast toOutput_;
     std::optional<OfIntegers> ofIntegers_;
 };
 

@@ -31,10 +31,10 @@ double along(double left, double right, double t)
 enum class Part { Real, Imaginary };
 
 /// The way from a table's values to the output.
-template <class Arithmetic>
+template <class On>
 class Table {
 public:
-    using Value = typename Arithmetic::Value;
+    using Value = typename On::Value;
 
     struct Element {
         Value re;
@@ -52,7 +52,7 @@ public:
 
     double realWorldAt(std::size_t index, Part part) const
     {
-        return realWorldValue(Arithmetic::toFat(at(index, part), values_.format().word()), values_.type());
+        return realWorldValue(On::toFat(at(index, part), values_.format().word()), values_.type());
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -66,8 +66,7 @@ public:
     /// Converts a real-world value into the output's type and logs it.
     Value converted(double value) const
     {
-        return logged(
-            Arithmetic::fromFat(fromReal(call_, out_.type(), value, call_.modes()), out_.format().word()));
+        return logged(On::fromFat(fromReal(call_, out_.type(), value, call_.modes()), out_.format().word()));
     }
 
     /// The element whose parts are `formula(part)`.
@@ -94,7 +93,7 @@ public:
     template <class IndexOf>
     void fillByIndex(const Input& widest, IndexOf indexOf) const
     {
-        const typename Arithmetic::Cast toOutput(call_, out_.type(), values_.type());
+        const typename On::Cast toOutput(call_, out_.type(), values_.type());
         fill(widest, [&](std::size_t i) {
             const std::size_t index = indexOf(i);
             return eachPart([&](Part part) { return logged(toOutput(at(index, part))); });
@@ -102,23 +101,23 @@ public:
     }
 
 private:
-    Fat toFat(Value value) const { return Arithmetic::toFat(value, out_.format().word()); }
+    Fat toFat(Value value) const { return On::toFat(value, out_.format().word()); }
 
     Call& call_;
     const Output& out_;
     const Input& values_;
-    typename Arithmetic::Reader reader_;
+    typename On::Reader reader_;
 };
 
-template <class Arithmetic>
+template <class On>
 void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x)
 {
-    const Table<Arithmetic> table(call, out, values);
-    Axis<Arithmetic> axis(call, x, method);
+    const Table<On> table(call, out, values);
+    Axis<On> axis(call, x, method);
     if (!interpolates(method))
         return table.fillByIndex(x.input, [&](std::size_t i) { return axis.choose(i); });
 
-    const interpolateSegment<Arithmetic> interpolate(
+    const interpolateSegment<On> interpolate(
         call, {out.type(), values.type(), x.input.type(), x.breakpoints.type()}, false);
     table.fill(x.input, [&](std::size_t i) {
         const auto position = axis.locate(i);
@@ -137,9 +136,9 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
 }
 
 /// One part of the bilinear extension of a cell. A side of no length is not extended.
-template <class Arithmetic>
-auto extendCell(const Table<Arithmetic>& table, std::size_t rowCount, const Extension& rows,
-                const Extension& columns, Part part)
+template <class On>
+auto extendCell(const Table<On>& table, std::size_t rowCount, const Extension& rows, const Extension& columns,
+                Part part)
 {
     const auto fractionOf = [](const Extension& line) {
         return line.run == 0.0 ? 0.0 : line.offset / line.run;
@@ -155,13 +154,13 @@ auto extendCell(const Table<Arithmetic>& table, std::size_t rowCount, const Exte
     return table.converted(along(first, inRow(rows.ends.right), fractionOf(rows)));
 }
 
-template <class Arithmetic>
+template <class On>
 void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x0,
               const AxisArrays& x1)
 {
-    const Table<Arithmetic> table(call, out, values);
-    Axis<Arithmetic> rowAxis(call, x0, method);
-    Axis<Arithmetic> columnAxis(call, x1, method);
+    const Table<On> table(call, out, values);
+    Axis<On> rowAxis(call, x0, method);
+    Axis<On> columnAxis(call, x1, method);
     const std::size_t rowCount = x0.breakpoints.width();
     const Input& widest = x0.input.width() < x1.input.width() ? x1.input : x0.input;
     if (!interpolates(method)) {
@@ -177,8 +176,8 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
     const SegmentTypes acrossTypes{out.type(), out.type(), x0.input.type(), x0.breakpoints.type()};
     const bool isFloating =
         !inRowTypes.all(&fxpDataTypeProp::storesInteger) || !acrossTypes.all(&fxpDataTypeProp::storesInteger);
-    const interpolateSegment<Arithmetic> interpolateRow(call, inRowTypes, isFloating);
-    const interpolateSegment<Arithmetic> interpolateAcross(call, acrossTypes, isFloating);
+    const interpolateSegment<On> interpolateRow(call, inRowTypes, isFloating);
+    const interpolateSegment<On> interpolateAcross(call, acrossTypes, isFloating);
 
     Expanded rowPositions(x0.input, [&](std::size_t i) { return rowAxis.locate(i); });
     Expanded columnPositions(x1.input, [&](std::size_t i) { return columnAxis.locate(i); });
@@ -232,10 +231,10 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
     if (call.stopped())
         return call.finish();
 
-    if (WordArithmetic::relates(out.type(), values.type()) && (axes.suitsWordArithmetic() && ...))
-        evaluate<WordArithmetic>(call, method, out, values, axes...);
+    if (LookupOnWords::relates(out.type(), values.type()) && (axes.suitWords() && ...))
+        evaluate<LookupOnWords>(call, method, out, values, axes...);
     else
-        evaluate<FatArithmetic>(call, method, out, values, axes...);
+        evaluate<LookupOnFatScalars>(call, method, out, values, axes...);
     return call.finish();
 }
 

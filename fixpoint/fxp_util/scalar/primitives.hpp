@@ -23,8 +23,10 @@ struct OnFatScalars {
     /// The operations within one type.
     class Arithmetic {
     public:
-        Arithmetic(Call& call, const fxpDataTypeProp& type)
-            : call_(call), type_(type), sum_(call, type), negate_(call, type), compare_(type)
+        Arithmetic(Call& call, const fxpDataTypeProp& type) : Arithmetic(call, type, call.modes()) {}
+        Arithmetic(Call& call, const fxpDataTypeProp& type, Modes modes)
+            : call_(call), type_(type), sum_(call, type, type, modes), negate_(call, type, modes.overflow),
+              compare_(type)
         {}
 
         Value fromFat(Fat x) const { return x; }
@@ -32,8 +34,9 @@ struct OnFatScalars {
 
         bool isNegative(Value x) const { return tarvon::isNegative(x, type_); }
         bool isZero(Value x) const { return tarvon::isZero(x, type_); }
+        bool isEqual(Value a, Value b) const { return compare_(a, b) == FXP_COMPARE_EQUAL; }
         bool isLess(Value a, Value b) const { return compare_(a, b) == FXP_COMPARE_LESS; }
-        bool isAtMost(Value a, Value b) const { return isLess(a, b) || compare_(a, b) == FXP_COMPARE_EQUAL; }
+        bool isAtMost(Value a, Value b) const { return isLess(a, b) || isEqual(a, b); }
 
         Value sum(Value a, Value b, bool subtract) const { return sum_(a, b, subtract); }
         Value add(Value a, Value b) const { return sum(a, b, false); }
@@ -141,13 +144,17 @@ struct OnIntegers {
 
     class Arithmetic {
     public:
-        Arithmetic(Call& call, const fxpDataTypeProp& type) : word_(type), narrow_(call, type, type) {}
+        Arithmetic(Call& call, const fxpDataTypeProp& type) : Arithmetic(call, type, call.modes()) {}
+        Arithmetic(Call& call, const fxpDataTypeProp& type, Modes modes)
+            : word_(type), narrow_(call, type, Shift(0, word_.magnitudeBits(), word_), modes)
+        {}
 
         Value fromFat(Fat x) const { return word_.valueOf<Value>(x); }
         Fat toFat(Value x) const { return fromBits(static_cast<Wrapping<Int>>(x) & mask_); }
 
         bool isNegative(Value x) const { return x < 0; }
         bool isZero(Value x) const { return x == 0; }
+        bool isEqual(Value a, Value b) const { return a == b; }
         bool isLess(Value a, Value b) const { return a < b; }
         bool isAtMost(Value a, Value b) const { return a <= b; }
 
@@ -168,7 +175,7 @@ struct OnIntegers {
     private:
         Word word_;
         Wrapping<Int> mask_ = lowMask<Wrapping<Int>>(word_.length);
-        Cast narrow_;
+        Narrow narrow_;
     };
 };
 

@@ -1,30 +1,21 @@
 #pragma once
 
-// The two sets of primitives that the lookups are written over. Where both apply they give the same values and
-// the same events in the same order; the second is several times as fast.
+// What the lookups add to the two sets of primitives: a quotient, and the reading and searching of arrays.
 
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/arrays.hpp"
-#include "fxp_util/scalar/product.hpp"
+#include "fxp_util/scalar/primitives.hpp"
 
 #include <array>
 
 namespace tarvon {
 
-/// Fat scalars, for all types and layouts.
-struct FatArithmetic {
-    using Value = Fat;
-    using Cast = tarvon::Cast;
-    using Sum = tarvon::Sum;
-    using Product = tarvon::Product;
+struct LookupOnFatScalars : OnFatScalars {
     using Quotient = tarvon::Quotient;
-    using Comparison = tarvon::Comparison;
     using Reader = Input;
 
-    static Fat toFat(Fat value, Word) { return value; }
-    static Fat fromFat(Fat value, Word) { return value; }
-    /// Whether two stored integers of one type are equal.
-    static bool isSame(Fat a, Fat b) { return bitsOf(a) == bitsOf(b); }
+    static Fat toFat(Value value, Word) { return value; }
+    static Value fromFat(Fat value, Word) { return value; }
 
     /// Finds the elements of an input among breakpoints.
     class Search {
@@ -53,21 +44,14 @@ struct FatArithmetic {
     };
 };
 
-/// Stored integers in a machine word. Only signedness, word length and exponent are looked at.
-struct WordArithmetic {
-    using Value = std::int64_t;
-
-    /// Leaves the headroom that rounding needs in 64 bits, and for a product in 128.
-    static constexpr int kLongestWord = 60;
-
+struct LookupOnWords : OnIntegers<std::int64_t> {
     /// Whether `Reader` can read the array.
     static bool reads(const Input& array) { return array.width() != 0 && !array.hasElementPointers(); }
 
-    /// Whether values of the two types differ by a shift only, and fit.
+    /// Whether values of the two types can be held, and differ by a shift only.
     static bool relates(const fxpDataTypeProp& a, const fxpDataTypeProp& b)
     {
-        return a.isFixedPoint() && b.isFixedPoint() && a.hasFactorAndBiasOf(b) &&
-               std::max(a.wordLength, b.wordLength) <= kLongestWord;
+        return a.hasFactorAndBiasOf(b) && bitsToHold({binaryPointPart(a), binaryPointPart(b)}) <= kBits<Value>;
     }
 
     /// Whether `Search` can compare them too: both fit when brought to the finer exponent.
@@ -79,60 +63,22 @@ struct WordArithmetic {
 
     static Fat toFat(Value value, Word word) { return word.wrap(static_cast<UInt128>(value)); }
     static Value fromFat(Fat value, Word word) { return word.valueOf<Value>(value); }
-    static bool isSame(Value a, Value b) { return a == b; }
 
-    /// Reports a value that is out of range, and wraps or saturates it.
-    template <class Int>
-    [[gnu::cold, gnu::noinline]] static Value refitted(Call& call, const Fitter<Int>& fit, Int value)
-    {
-        call.reportOutOfRange(fit.overflow());
-        return static_cast<Value>(fit(value));
-    }
-
-    template <class Int>
-    static Value fitted(Call& call, const Fitter<Int>& fit, Int value)
-    {
-        return fit.holds(value) ? static_cast<Value>(fit.saturated(value)) : refitted(call, fit, value);
-    }
-
+    /// Most casts of a lookup are between equal types.
     class Cast {
     public:
         Cast(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType)
-            : call_(call), isCopy_(outType == inType),
-              narrow_(
-                  Word(outType),
-                  Shift(exponentOf(outType) - exponentOf(inType), Word(inType).magnitudeBits(), Word(outType)),
-                  call.modes())
+            : isCopy_(outType == inType), cast_(call, outType, inType)
         {}
 
-        Value operator()(Value x) const { return isCopy_ ? x : fitted(call_, narrow_.fit, narrow_.round(x)); }
+        Value operator()(Value x) const { return isCopy_ ? x : cast_(x); }
 
     private:
-        Call& call_;
         bool isCopy_;
-        Narrowing<Value> narrow_;
+        OnIntegers::Cast cast_;
     };
 
-    /// For two values of one type.
-    class Sum {
-    public:
-        Sum(Call& call, const fxpDataTypeProp& type, const fxpDataTypeProp&, Modes modes)
-            : call_(call), fit_(Word(type), 0, modes.overflow)
-        {}
-
-        Value operator()(Value y, Value u, bool subtract) const
-        {
-            const Value sign = -Value{subtract};
-            const Value exact = y + ((u ^ sign) - sign);
-            return fit_.holds(exact) ? exact : refitted(call_, fit_, exact);
-        }
-        Value subtract(Value y, Value u) const { return (*this)(y, u, true); }
-
-    private:
-        Call& call_;
-        Fitter<Value> fit_;
-    };
-
+    /// Takes any types that can be held, so the exact product may need two words.
     class Product {
     public:
         Product(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
@@ -157,7 +103,10 @@ struct WordArithmetic {
         template <class Int>
         Value apply(const Narrowing<Int>& narrow, Value a, Value b) const
         {
-            return fitted(call_, narrow.fit, narrow.round(Int{a} * b));
+            const Int rounded = narrow.round(Int{a} * b);
+            if (!narrow.fit.holds(rounded)) [[unlikely]]
+                call_.reportOutOfRange(narrow.fit.overflow());
+            return static_cast<Value>(narrow.fit(rounded));
         }
 
         Call& call_;
@@ -170,12 +119,6 @@ struct WordArithmetic {
                  const fxpDataTypeProp& denominatorType)
             : RadixQuotient(call, outType, numeratorType, denominatorType, call.modes())
         {}
-    };
-
-    struct Comparison {
-        explicit Comparison(const fxpDataTypeProp&) {}
-
-        fxpCompareResult operator()(Value a, Value b) const { return compareNumbers(a, b); }
     };
 
     /// Reads elements that exist; unlike `Input` it does not check the index.

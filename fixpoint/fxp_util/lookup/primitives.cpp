@@ -1,8 +1,8 @@
-#include "fxp_util/lookup/arithmetic.hpp"
+#include "fxp_util/lookup/primitives.hpp"
 
 // Each step of a bisection waits for the one before, so a batch of them takes its steps side by side. All take
 // as many as the longest: one that has ended probes its left breakpoint again, which changes nothing.
-void tarvon::WordArithmetic::Search::bisectBatch(std::size_t start)
+void tarvon::LookupOnWords::Search::bisectBatch(std::size_t start)
 {
     const std::size_t count = std::min(kBatchSize, inputCount_ - start);
     batchStart_ = start;
