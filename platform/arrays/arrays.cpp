@@ -1,5 +1,9 @@
 #include <tarvon_host/arrays.hpp>
 
+#include "foundation/catalog.hpp"
+
+#include <tarvon_host/exceptions.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -164,6 +168,14 @@ bool zrIsComplex(const zrArray_tag* array)
 std::size_t zrGetNumberOfElements(const zrArray_tag* array)
 {
     return zrGetM(array) * zrGetN(array);
+}
+
+int zrGetNumberOfElementsAsInt(const zrArray_tag* array)
+{
+    const std::size_t count = zrGetNumberOfElements(array);
+    if (count > std::size_t{std::numeric_limits<int>::max()})
+        throw rk::except::Exception<resource_core::BaseMsgID>(tarvon::host::hostMessage("ArrayError39"));
+    return static_cast<int>(count);
 }
 
 std::size_t zrGetNumberOfDimensions(const zrArray_tag* array)

@@ -8,6 +8,9 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::hostMessages()
         {"OperationStopped", "The operation stopped at an error that was reported earlier or was discarded."},
         {"UndefinedFunction", "The host has no function named '{0}'."},
 
+        // Arrays
+        {"ArrayError39", "The array has more elements than an int can count."},
+
         // Support library
         {"ExponentOverflow", "The scaling needs an exponent or a word length beyond the range of an int."},
         {"ScalingNotFinite", "The type {0} needs a finite, positive slope and a finite bias."},

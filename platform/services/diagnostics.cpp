@@ -2,7 +2,9 @@
 
 #include "foundation/catalog.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 using tarvon::host::Diagnostic;
@@ -47,6 +49,23 @@ void cvsvAddCauseToLastDiagnosticItem(cvsvDiagnosticImpl* diagnostic, cvsvDiagno
     const Diagnostic owned(std::exchange(cause, nullptr));
     if (owned && diagnostic && !diagnostic->items.empty())
         diagnostic->items.back().causes.push_back(std::move(*owned.get()));
+}
+
+cvsvDiagnosticImpl* cvsvConcatenateDiagnostics(cvsvDiagnosticImpl* diagnostic, cvsvDiagnosticImpl* added,
+                                               bool atFront)
+{
+    Diagnostic first(atFront ? added : diagnostic);
+    Diagnostic second(atFront ? diagnostic : added);
+    if (first && second)
+        std::ranges::move(second.get()->items, std::back_inserter(first.get()->items));
+    return first ? first.release() : second.release();
+}
+
+void cvsvSetHandlesInErrorQueueLastDiagnostic(const double* handles, std::size_t count,
+                                              cvsvDiagnosticImpl* diagnostic)
+{
+    if (diagnostic && !diagnostic->items.empty())
+        diagnostic->items.back().handles.assign(handles, handles + count);
 }
 
 void cvsvThrowIExceptionFromDiagnostic(cvsvDiagnosticImpl* diagnostic, const char* extraText)

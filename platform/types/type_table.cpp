@@ -43,6 +43,8 @@ DataTypeTable::DataTypeTable()
     }
 }
 
+DataTypeTable::~DataTypeTable() = default;
+
 bool DataTypeTable::checkForBuiltInDataType(int id)
 {
     return id >= 0 && id < std::ssize(kBuiltIns);
@@ -99,6 +101,17 @@ int DataTypeTable::addDataType(std::string_view name)
     return id;
 }
 
+int DataTypeTable::registerDataType(std::string_view name, CvTypeKind kind, std::string_view origin)
+{
+    const int id = addDataType(name);
+    if (DataType* entry = getDataType(id)) {
+        entry->kind_ = kind;
+        entry->origin_ = origin;
+        entry->isComplete_ = false;
+    }
+    return id;
+}
+
 int DataTypeTable::addAlias(std::string_view name, int targetId)
 {
     const int id = isDataTypeIdValid(targetId) ? addDataType(name) : CV_NO_TYPE;
@@ -123,4 +136,42 @@ int DataTypeTable::addEnumType(std::string_view name, int storageId)
     return id;
 }
 
+template <class Callback, class... Arguments>
+bool DataTypeTable::invoke(int id, Callback DataType::*callback, Arguments... arguments)
+{
+    const DataType* entry = getDataType(getDataTypeAliasedThruTo(id));
+    _cvDataTypeAccess_tag access{this};
+    return entry && entry->*callback && (entry->*callback)(&access, entry->origin_.c_str(), arguments...);
+}
+
+bool DataTypeTable::convertToUsingDstId(int dstId, int srcId, int count, const void* src,
+                                        const fxpTypeTableConvertOptions* options, void* dst)
+{
+    return invoke(dstId, &DataType::convert_, dstId, srcId, count, src, options, dst);
+}
+
+bool DataTypeTable::convertToUsingSrcId(int srcId, int dstId, int count, const void* src,
+                                        const fxpTypeTableConvertOptions* options, void* dst)
+{
+    return invoke(srcId, &DataType::convert_, dstId, srcId, count, src, options, dst);
+}
+
+bool DataTypeTable::greaterThan(int id, int count, const void* a, const void* b, std::uint8_t* out)
+{
+    return invoke(id, &DataType::greaterThan_, id, count, a, b, nullptr, out);
+}
+
+bool DataTypeTable::isPositive(int id, int count, const void* values, std::uint8_t* out)
+{
+    return invoke(id, &DataType::isPositive_, id, count, values, nullptr, out);
+}
+
 } // namespace CVTypeSys
+
+void cvGetDiagnosticSetting(const CVTypeSys::DataTypeTable* table, int /*scope*/, int selector, int* level)
+{
+    if (table && selector == CV_DIAGNOSTIC_OVERFLOW)
+        *level = table->eventLevels.overflow;
+    else if (table && selector == CV_DIAGNOSTIC_SATURATION)
+        *level = table->eventLevels.saturation;
+}

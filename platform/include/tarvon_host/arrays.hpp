@@ -72,6 +72,8 @@ TARVON_HOST_API std::size_t zrGetM(const zrArray_tag* array);
 TARVON_HOST_API std::size_t zrGetN(const zrArray_tag* array);
 TARVON_HOST_API bool zrIsEmpty(const zrArray_tag* array);
 TARVON_HOST_API bool zrIsScalar(const zrArray_tag* array);
+/// The number of elements for callers that count in an int. Throws the array error 39 when it does not fit.
+TARVON_HOST_API int zrGetNumberOfElementsAsInt(const zrArray_tag* array);
 
 /// The bytes of one element; 0 for cells and structures.
 TARVON_HOST_API std::size_t zrGetElementSize(const zrArray_tag* array);

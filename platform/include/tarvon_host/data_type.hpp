@@ -18,6 +18,18 @@ enum fxpModeDataType : std::int32_t {
 /// Whether a type follows the host's data-type override.
 enum fxpDataTypeDTOMode : std::int32_t { FXP_DTO_INHERIT, FXP_DTO_EXEMPT };
 
+/// The data-type override: what types are replaced with when they are registered.
+enum fxpDataTypeOverride : int {
+    FXP_OVERRIDE_OFF,
+    FXP_OVERRIDE_SCALED_DOUBLE, ///< Fixed point becomes scaled double, and single becomes double.
+    FXP_OVERRIDE_DOUBLE,
+    FXP_OVERRIDE_SINGLE,
+    FXP_OVERRIDE_IGNORED = 5, ///< The type stays as it is, and the client is not asked.
+};
+
+/// The types that the override applies to.
+enum fxpDataTypeOverrideScope : int { FXP_OVERRIDE_ALL, FXP_OVERRIDE_FLOATING_POINT, FXP_OVERRIDE_FIXED_POINT };
+
 namespace tarvon {
 
 /// The longest word that the runtime computes with.

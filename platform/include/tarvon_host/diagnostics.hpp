@@ -2,6 +2,7 @@
 
 #include <tarvon_host/exceptions.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,15 @@ TARVON_HOST_API void cvsvDiscardDiagnostic(cvsvDiagnosticImpl*& diagnostic);
 /// Takes over `cause` and attaches it to the last item of `diagnostic`.
 TARVON_HOST_API void cvsvAddCauseToLastDiagnosticItem(cvsvDiagnosticImpl* diagnostic,
                                                       cvsvDiagnosticImpl*& cause);
+
+/// Takes over both diagnostics, either of which may be null, and returns one with the items of `added` after
+/// those of `diagnostic` or, with `atFront`, before them.
+TARVON_HOST_API cvsvDiagnosticImpl* cvsvConcatenateDiagnostics(cvsvDiagnosticImpl* diagnostic,
+                                                               cvsvDiagnosticImpl* added, bool atFront);
+
+/// Names the host objects that the diagnostic's last item, if there is one, is about.
+TARVON_HOST_API void cvsvSetHandlesInErrorQueueLastDiagnostic(const double* handles, std::size_t count,
+                                                              cvsvDiagnosticImpl* diagnostic);
 
 /// Takes over the diagnostic and throws it as a `tarvon::host::DiagnosticException`, with `extraText` (may be
 /// null) after its message. A null diagnostic is thrown as the message "OperationStopped".
