@@ -6,14 +6,10 @@
 using namespace tarvon;
 using CVTypeSys::DataTypeTable;
 
-namespace {
-
-const CVTypeSys::DataType* resolvedEntry(const DataTypeTable* table, int id)
+const CVTypeSys::DataType* tarvon::resolvedEntry(const DataTypeTable* table, int id)
 {
     return table ? table->getDataType(table->getDataTypeAliasedThruTo(id)) : nullptr;
 }
-
-} // namespace
 
 const fxpDataTypeProp* tarvon::findDescriptor(const DataTypeTable* table, int id, Enumerations enumerations)
 {

@@ -44,6 +44,10 @@
 #include <tarvon/table_lookup.hpp>
 
 // Block instances
+#include <tarvon/block_client.hpp>
+#include <tarvon/block_interface.hpp>
+#include <tarvon/parameter_cast.hpp>
+#include <tarvon/type_registration.hpp>
 
 // Text
 #include <tarvon/c_literals.hpp>
@@ -64,4 +68,5 @@
 
 // The host's facilities that a caller needs beside those in the signatures
 #include <tarvon_host/functions.hpp>
+#include <tarvon_host/model.hpp>
 #include <tarvon_host/terminate.hpp>

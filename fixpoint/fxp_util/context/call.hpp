@@ -84,6 +84,8 @@ public:
     }
     /// The same for an argument that may be null, which ends the call too. Returns a type in any case.
     const fxpDataTypeProp& legalType(const fxpDataTypeProp* type);
+    /// Ends the call with the key that says what is wrong with the type's mode or word length.
+    void refuseType(const fxpDataTypeProp& type);
     /// Reports an error, as `require` does.
     void refuse(const resource_core::BaseMsgID& id);
     /// Stops the call without a further report.
@@ -120,7 +122,6 @@ public:
 
 private:
     void refuse(MessageKey key);
-    void refuseType(const fxpDataTypeProp& type);
     void absorb(void* diagnostic);
 
     fxpBlockProperties* bp_;
