@@ -66,7 +66,7 @@ public:
         else if (outType_.storesInteger() && !inType_.storesInteger() && std::isnan(original.FltPt))
             call_.refuse(fxpMsgId_AttemptconvertNaN2Fix(name_, fxpDataTypeToIdentifierString(&outType_)));
         else if (const CVTypeSys::DataTypeTable* table = fxpBlockPropGetDataTypeTable(call_.context()))
-            judge(*table, fhpFsoDiagnoseConvertedDataWithOriginal(&stored, &outType_, &original, &inType_));
+            judge(*table, statusOf(stored, original));
     }
 
 private:
@@ -75,6 +75,19 @@ private:
         call.requireLegal(outType);
         call.requireLegal(inType);
         return call;
+    }
+
+    /// The comparison has a client of its own, which throws when it finds no common type. That is an error of
+    /// this call, and leaves nothing to judge.
+    fxpDataConvertionStatus statusOf(Fat stored, Fat original) const
+    {
+        fxpDataConvertionStatus status = FXP_CONVERSION_OK;
+        call_.attempt([&] {
+            return callSupport(call_.client(), [&] {
+                status = fhpFsoDiagnoseConvertedDataWithOriginal(&stored, &outType_, &original, &inType_);
+            });
+        });
+        return status;
     }
 
     void judge(const CVTypeSys::DataTypeTable& table, fxpDataConvertionStatus status) const
