@@ -41,11 +41,12 @@ enum class Meaning { Number, BitMask };
 /// Stores the values of one parameter, one after another, and tells the client what became of them.
 class ParameterCast {
 public:
-    ParameterCast(Call& call, char* out, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType,
+    ParameterCast(Call& call, char* out, const fxpDataTypeProp* outType, const fxpDataTypeProp* inType,
                   const char* name, Meaning meaning = Meaning::Number)
-        : call_(requireTypes(call, outType, inType)), silence_(call.client()), outType_(outType),
-          inType_(inType), name_(name ? name : ""), meaning_(meaning), out_(out), format_(outType),
-          cast_(call, meaning == Meaning::BitMask && outType.isBoolean() ? kOneBitType : outType, inType,
+        : call_(call), silence_(call.client()), outType_(call.legalType(outType)),
+          inType_(call.legalType(inType)), name_(name ? name : ""), meaning_(meaning), out_(out),
+          format_(outType_),
+          cast_(call, meaning == Meaning::BitMask && outType_.isBoolean() ? kOneBitType : outType_, inType_,
                 meaning == Meaning::BitMask ? kFloorWrap : kNearestSaturate)
     {}
 
@@ -70,13 +71,6 @@ public:
     }
 
 private:
-    static Call& requireTypes(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType)
-    {
-        call.requireLegal(outType);
-        call.requireLegal(inType);
-        return call;
-    }
-
     /// The comparison has a client of its own, which throws when it finds no common type. That is an error of
     /// this call, and leaves nothing to judge.
     fxpDataConvertionStatus statusOf(Fat stored, Fat original) const
@@ -149,7 +143,7 @@ void* fxpScNamedParameterCast(fxpBlockProperties* bp, char* out, const fxpDataTy
                               const char* name)
 {
     Call call(bp);
-    ParameterCast(call, out, *outType, kDoubleType, name).castParameterValue(fromDouble(value));
+    ParameterCast(call, out, outType, &kDoubleType, name).castParameterValue(fromDouble(value));
     return call.finish();
 }
 
@@ -157,7 +151,7 @@ void* fxpNamedParameterCastZrArray(fxpBlockProperties* bp, char* out, const fxpD
                                    const fxpDataTypeProp* inType, const zrArray_tag* array, const char* name)
 {
     Call call(bp);
-    ParameterCast cast(call, out, *outType, inType ? *inType : kDoubleType, name);
+    ParameterCast cast(call, out, outType, inType ? inType : &kDoubleType, name);
     return castArrayParameter(call, cast, array);
 }
 
@@ -165,11 +159,7 @@ void* fxpNamedBitMaskCastZrArray(fxpBlockProperties* bp, char* out, fxpArrayProp
                                  const zrArray_tag* array, const char* name)
 {
     Call call(bp);
-    const fxpDataTypeProp* outType = outProp->storageDataType;
-    call.requireOrEnd(outType != nullptr, fxpMsgId_Unsupporteddatatype);
-    if (!outType)
-        return call.finish();
-    ParameterCast cast(call, out, *outType, kDoubleType, name, Meaning::BitMask);
+    ParameterCast cast(call, out, outProp->storageDataType, &kDoubleType, name, Meaning::BitMask);
     cast.fillSlotsOf(outProp->dtSize);
     return castArrayParameter(call, cast, array);
 }
