@@ -31,9 +31,16 @@
 #include <tarvon/type_rules.hpp>
 
 // Array operations
+#include <tarvon/array_bitwise.hpp>
+#include <tarvon/array_compare.hpp>
 #include <tarvon/array_convert.hpp>
 #include <tarvon/array_descriptor.hpp>
 #include <tarvon/array_divide.hpp>
+#include <tarvon/array_limits.hpp>
+#include <tarvon/array_logical.hpp>
+#include <tarvon/array_multiply.hpp>
+#include <tarvon/array_sign.hpp>
+#include <tarvon/array_sum.hpp>
 
 // Math functions
 #include <tarvon/cordic.hpp>

@@ -107,6 +107,22 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilConditions()
          "Input and output must be real for a conversion to boolean."},
         {"outputbescalar", "The output must have exactly one element for each reduction."},
 
+        // Array arithmetic
+        {"inputandoutputhavenonzerobias", "Neither the input nor the output may have a bias."},
+        {"notyetconfiguredhandleoutputsnonzerobias", "The output must have no bias."},
+        {"notyetconfiguredhandleinputsnonzerobias", "The input must have no bias."},
+        {"inputandoutputarenotallowedbecomplex", "The input and the output must be real."},
+        {"nonscalarinputsbethesamesize", "The inputs must have one size, unless one of them is a scalar."},
+        {"outputbecomplexifeitherinputcomplex", "The output must be complex when either input is complex."},
+        {"complextypesarenotsupported", "Complex values can only be compared for being equal or not equal."},
+        {"Unsupportedrelationaloperator", "The relational operator is not known."},
+        {"complexcasenotsupported", "The input, the limits and the output must be real."},
+        {"neitherLoLimnorHiLimallowedbediscontiguous", "The limits must be contiguous arrays."},
+        {"dimensionsdonotagree", "The dimensions of the matrices do not agree."},
+        {"inputsarenotallowedbediscontiguous", "The inputs must be contiguous arrays."},
+        {"secondinputdenominatorcannotcomplex", "The second input, the denominator, must be real."},
+        {"inputdenominatorcannotcomplex", "The input, which is the denominator, must be real."},
+
         // Table lookups
         {"inputandxdatahasnontrivialbias", "Neither the input nor the breakpoints may have a bias."},
         {"inputandxdatahavesamedatatype",

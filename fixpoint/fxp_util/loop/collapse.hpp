@@ -56,4 +56,12 @@ void* collapse(Call& call, const Output& out, const Input& in, int dim, Kernel k
     return call.finish();
 }
 
+/// The same for one given slice and the first output element.
+template <class Kernel>
+void* collapse(Call& call, const Output&, const Input&, Slice slice, Kernel kernel)
+{
+    kernel(0, slice);
+    return call.finish();
+}
+
 } // namespace tarvon

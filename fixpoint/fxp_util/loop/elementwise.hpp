@@ -97,17 +97,66 @@ void* mapEachOutput(Call& call, const Output& out, const Input& in, Formula form
     return call.finish();
 }
 
+/// y[i] = result(i), a whole element. Finishes the call.
+template <class Result>
+void* storeEach(Call& call, const Output& out, bool resultsAreComplex, Result result)
+{
+    const Fat zero = out.imagForRealResults(resultsAreComplex);
+    forEachElement(call, out.width(), [&](std::size_t i) {
+        const Complex value = result(i);
+        out.store(i, {value.re, resultsAreComplex ? value.im : zero});
+    });
+    return call.finish();
+}
+
+/// The input's elements with `formula` applied to each part, expanded.
+template <class Formula>
+auto expanded(const Input& in, const Formula& formula)
+{
+    return Expanded(in, [&in, &formula](std::size_t i) { return in.eachPart(i, formula); });
+}
+
 /// y[i] = formula(u[i]), part by part. A scalar input goes through the formula once. Finishes the call.
 template <class Formula>
 void* mapEachInput(Call& call, const Output& out, const Input& in, Formula formula)
 {
-    const Fat zero = out.imagForRealResults(in.isComplex());
-    Expanded results(in, [&](std::size_t i) { return in.eachPart(i, formula); });
-    forEachElement(call, out.width(), [&](std::size_t i) {
-        const Complex& result = results[i];
-        out.store(i, {result.re, in.isComplex() ? result.im : zero});
+    auto results = expanded(in, formula);
+    return storeEach(call, out, in.isComplex(), [&](std::size_t i) { return results[i]; });
+}
+
+/// Answers `formula(a[i], b[i])`, of whole elements, when asked for the indices in order. Scalar inputs go
+/// through the formula anew for each index.
+template <class Formula>
+auto pairwise(const Input& a, const Input& b, const Formula& formula)
+{
+    return [first = expanded(a), second = expanded(b), &formula](std::size_t i) mutable {
+        return formula(first[i], second[i]);
+    };
+}
+
+/// y[i] = combine(y[i], operand(i)) for the first `count` outputs, part by part. Real operands leave the
+/// imaginary parts alone. Finishes the call.
+template <class Operand, class Combine>
+void* updateEach(Call& call, const Output& out, std::size_t count, bool operandsAreComplex, Operand operand,
+                 const Combine& combine)
+{
+    forEachElement(call, count, [&](std::size_t i) {
+        const Complex x = operand(i);
+        out.storeReal(i, combine(out.real(i), x.re));
+        if (operandsAreComplex && out.isComplex())
+            out.storeImag(i, combine(out.imag(i), x.im));
     });
     return call.finish();
+}
+
+/// y[i] = combine(y[i], prepare(u[i])), in the same way. A scalar input is prepared once.
+template <class Prepare, class Combine>
+void* updateEachOutput(Call& call, const Output& out, const Input& in, const Prepare& prepare,
+                       const Combine& combine)
+{
+    auto operands = expanded(in, prepare);
+    return updateEach(
+        call, out, out.width(), in.isComplex(), [&](std::size_t i) { return operands[i]; }, combine);
 }
 
 } // namespace tarvon

@@ -1,0 +1,141 @@
+#include <tarvon/array_compare.hpp>
+
+#include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/loop/steps.hpp"
+#include "fxp_util/scalar/compare.hpp"
+
+#include <tarvon/diagnostics.hpp>
+
+using namespace tarvon;
+
+namespace {
+
+constexpr MessageKey kUnknownKind = fxpMsgId_fxpCompare_Unsupportedrelationaloperator;
+
+bool isKnown(fxpComparisonType kind)
+{
+    return kind >= FXP_RELATION_EQUAL && kind <= FXP_RELATION_THREE_WAY;
+}
+
+/// What a kind makes of a three-way result. The three-way kind, and one that is not known, keep it.
+int answer(fxpComparisonType kind, int order)
+{
+    switch (kind) {
+    case FXP_RELATION_EQUAL:
+        return order == 0;
+    case FXP_RELATION_NOT_EQUAL:
+        return order != 0;
+    case FXP_RELATION_LESS:
+        return order < 0;
+    case FXP_RELATION_LESS_OR_EQUAL:
+        return order <= 0;
+    case FXP_RELATION_GREATER_OR_EQUAL:
+        return order >= 0 && order != FXP_COMPARE_UNORDERED;
+    case FXP_RELATION_GREATER:
+        return order > 0 && order != FXP_COMPARE_UNORDERED;
+    default:
+        return order;
+    }
+}
+
+/// An input's elements in the compare type, expanded. In a complex comparison a real input has the imaginary
+/// part that is zero in its own type.
+auto comparands(Call& call, const Input& in, const fxpDataTypeProp& compareType, bool isComplex)
+{
+    return Expanded(in, [&call, &in, isComplex, cast = Cast(call, compareType, in.type())](std::size_t i) {
+        const auto imag = [&] {
+            return in.isComplex() ? in.imag(i) : fromReal(call, in.type(), 0.0, call.modes());
+        };
+        return Complex{cast(in.real(i)), isComplex ? cast(imag()) : Fat{}};
+    });
+}
+
+/// Loads two thin elements, lets `compare` write their three-way result, and turns that into the kind's answer.
+template <class Compare>
+void* compareElements(fxpBlockProperties* bp, fxpComparisonType kind, const void* a,
+                      const fxpDataTypeProp* aType, const void* b, const fxpDataTypeProp* bType, int* result,
+                      const fxpOperationChoices* choices, Compare compare)
+{
+    const Fat first = ThinFormat(*aType).load(a);
+    const Fat second = ThinFormat(*bType).load(b);
+    void* diagnostic = compare(first, second, Call(nullptr, choices).modes());
+    return fxpIsErrorOrHoldErrorFlag(bp, diagnostic) ? diagnostic : fxpGetCompResult(kind, bp, result);
+}
+
+} // namespace
+
+void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const fxpArrayProp_tag* yProp,
+                 const fxpDataTypeProp* compareType, const void* a, const fxpArrayProp_tag* aProp,
+                 const void* b, const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
+{
+    Call call(bp, choices);
+    const Output out(call, y, yProp);
+    const Input left(call, a, aProp);
+    const Input right(call, b, bProp);
+    const bool isComplex = left.isComplex() || right.isComplex();
+    const bool asksForEquality = kind == FXP_RELATION_EQUAL || kind == FXP_RELATION_NOT_EQUAL;
+    call.requireLegal(*compareType);
+    call.require(left.expandsTo(out) && right.expandsTo(out),
+                 fxpMsgId_fxpCompare_nonscalarinputsbethesamesizeastheoutput);
+    call.require(asksForEquality || (!isComplex && !out.isComplex()),
+                 fxpMsgId_fxpCompare_complextypesarenotsupported);
+
+    auto lefts = comparands(call, left, *compareType, isComplex);
+    auto rights = comparands(call, right, *compareType, isComplex);
+    const Comparison compare(*compareType);
+    const OneOrZero valueOf(out.type());
+    const Fat minusOne = kind == FXP_RELATION_THREE_WAY ? constant(out.type(), -1.0) : Fat{};
+    forEachElement(call, out.width(), [&](std::size_t i) {
+        const Complex& first = lefts[i];
+        const Complex& second = rights[i];
+        call.requireOrEnd(isKnown(kind), kUnknownKind);
+        fxpCompareResult order = compare(first.re, second.re);
+        if (isComplex && asksForEquality && order == FXP_COMPARE_EQUAL)
+            order = compare(first.im, second.im);
+        const int result = answer(kind, order);
+        out.store(i, {result < 0 ? minusOne : valueOf(result != 0), valueOf(false)});
+    });
+    return call.finish();
+}
+
+void* fxpGetCompResult(fxpComparisonType kind, fxpBlockProperties* bp, int* result)
+{
+    Call call(bp);
+    call.require(isKnown(kind), kUnknownKind);
+    *result = answer(kind, *result);
+    return call.finish();
+}
+
+void* fxpScCompare(fxpBlockProperties* bp, fxpComparisonType kind, const void* a, const fxpDataTypeProp* aType,
+                   const void* b, const fxpDataTypeProp* bType, const fxpOperationChoices* choices, int* result)
+{
+    return compareElements(bp, kind, a, aType, b, bType, result, choices,
+                           [&](Fat first, Fat second, Modes modes) {
+                               *result = 0;
+                               return fxp_FAT_ValueCompareInType(bp, &first, aType, &second, bType, aType,
+                                                                 result, modes.rounding, modes.overflow);
+                           });
+}
+
+void* fxpScCompare2(fxpBlockProperties* bp, fxpComparisonType kind, const void* a, const fxpDataTypeProp* aType,
+                    const void* b, const fxpDataTypeProp* bType, int* result,
+                    const fxpOperationChoices* choices)
+{
+    return compareElements(bp, kind, a, aType, b, bType, result, choices,
+                           [&](Fat first, Fat second, Modes modes) {
+                               return fxp_FAT_ValueCompareDiffDT(bp, &first, aType, &second, bType, result,
+                                                                 modes.rounding, modes.overflow, true);
+                           });
+}
+
+void* fxpScCompareBySpecifiedCompareType(fxpBlockProperties* bp, fxpComparisonType kind, const void* a,
+                                         const fxpDataTypeProp* aType, const void* b,
+                                         const fxpDataTypeProp* bType, const fxpDataTypeProp* compareType,
+                                         int* result, const fxpOperationChoices* choices)
+{
+    return compareElements(
+        bp, kind, a, aType, b, bType, result, choices, [&](Fat first, Fat second, Modes modes) {
+            return fxp_FAT_ValueCompareSpecifiedCompareType(bp, &first, aType, &second, bType, compareType,
+                                                            result, modes.rounding, modes.overflow);
+        });
+}

@@ -1,0 +1,160 @@
+// The argument checks of the array arithmetic: their keys and order, and what happens when nobody listens.
+
+#include "support/array_calls.hpp"
+
+#include <functional>
+
+using namespace test;
+
+namespace {
+
+/// What can be wrong with a call, as a bit set.
+enum Fault {
+    OutputBias = 1,
+    InputBias = 2,
+    ComplexInput = 4,
+    Size = 8, ///< Three inputs for two outputs, instead of one for one.
+    Pointers = 16,
+};
+
+struct Operation {
+    using Caller = std::function<std::string(fxpBlockProperties*, const Array& out, const Array& in)>;
+
+    Operation(const char* name, UnaryOperation operation)
+        : name(name),
+          call([=](auto bp, auto& out, auto& in) { return run(operation, bp, out, in, kFloorWrap); })
+    {}
+    Operation(const char* name, BinaryOperation operation)
+        : name(name),
+          call([=](auto bp, auto& out, auto& in) { return run(operation, bp, out, in, in, kFloorWrap); })
+    {}
+    Operation(const char* name, CollapseOperation operation)
+        : name(name), call([=](auto bp, auto& out, auto& in) {
+              return run(operation, bp, out, in.shaped({3}), -1, kFloorWrap);
+          })
+    {}
+    Operation(const char* name, Caller call) : name(name), call(std::move(call)) {}
+
+    std::string name;
+    Caller call;
+};
+
+struct Family {
+    std::vector<Operation> operations;
+    std::vector<std::pair<Fault, std::string>> checks; ///< In the order in which they are made.
+};
+
+#define NAMED(operation) Operation(#operation, operation)
+
+std::vector<Family> families()
+{
+    const std::pair<Fault, std::string> outputBias{OutputBias, "notyetconfiguredhandleoutputsnonzerobias"},
+        inputBias{InputBias, "notyetconfiguredhandleinputsnonzerobias"},
+        anyBias{InputBias, "inputandoutputhavenonzerobias"},
+        realOutput{ComplexInput, "outputbecomplexifinputcomplex"},
+        realProduct{ComplexInput, "outputbecomplexifeitherinputcomplex"},
+        notReal{ComplexInput, "inputandoutputarenotallowedbecomplex"},
+        size{Size, "nonscalarinputbethesamesizeasoutput"},
+        sizes{Size, "nonscalarinputsbethesamesizeastheoutput"}, notScalar{Size, "outputbescalar"},
+        shapes{Size, "dimensionsdonotagree"}, pointers{Pointers, "inputsarenotallowedbediscontiguous"};
+    const Operation compare("fxpCompare", [](auto bp, auto& out, auto& in) {
+        return run(fxpCompare, bp, FXP_RELATION_LESS, out, kDouble, in, in, kFloorWrap);
+    });
+    const Operation deadZone("fxpDeadZone", [](auto bp, auto& out, auto& in) {
+        return run(fxpDeadZone, bp, out, in, in, in, kFloorWrap);
+    });
+    return {
+        {{NAMED(fxpUnaryMinus), NAMED(fxpConj)}, {realOutput, size, anyBias}},
+        {{NAMED(fxpAbs)}, {notReal, size, anyBias}},
+        {{NAMED(fxpAccumPos), NAMED(fxpAccumNeg)}, {outputBias, realOutput, size}},
+        {{{"fxpAccumPos", fxpScAccumPos}, {"fxpAccumPos", fxpScAccumNeg}}, {outputBias, realOutput}},
+        {{NAMED(fxpAccumPosCollapse), NAMED(fxpAccumNegCollapse)}, {outputBias, inputBias, realOutput}},
+        {{NAMED(fxpSumPosCollapse)}, {notScalar, outputBias, inputBias, realOutput}},
+        {{NAMED(fxpBitwiseAndEqual), NAMED(fxpBitwiseOrEqual), NAMED(fxpBitwiseXorEqual),
+          NAMED(fxpBitwiseComplement), NAMED(fxpAndEqual), NAMED(fxpOrEqual), NAMED(fxpXorEqual),
+          NAMED(fxpComplement), NAMED(fxpCleanBoolean), NAMED(fxpMaxRefine), NAMED(fxpMinRefine)},
+         {notReal, size}},
+        {{NAMED(fxpBitwiseAndCollapse), NAMED(fxpBitwiseOrCollapse), NAMED(fxpBitwiseXorCollapse),
+          NAMED(fxpAndCollapse), NAMED(fxpOrCollapse), NAMED(fxpXorCollapse), NAMED(fxpMaxCollapse),
+          NAMED(fxpMinCollapse)},
+         {notReal, notScalar}},
+        {{compare}, {sizes, {ComplexInput, "complextypesarenotsupported"}}},
+        {{deadZone},
+         {sizes,
+          {ComplexInput, "complexcasenotsupported"},
+          {Pointers, "neitherLoLimnorHiLimallowedbediscontiguous"}}},
+        {{NAMED(fxpMultiply)}, {sizes, realProduct}},
+        {{NAMED(fxpMultiplyAccum)}, {outputBias, sizes, realProduct}},
+        {{NAMED(fxpDotProduct)}, {notScalar, realProduct}},
+        {{NAMED(fxpMagSquared)}, {sizes}},
+        {{NAMED(fxpMultiplyCollapse)}, {realOutput}},
+        {{NAMED(fxpMultiplyMatrix)}, {shapes, realProduct, pointers}},
+        {{NAMED(fxpMultiplyMatrixAccum)}, {outputBias, shapes, realProduct, pointers}},
+    };
+}
+
+Array faultyOutput(int faults)
+{
+    return {Type(true, 8, 1.0, 0, faults & OutputBias ? 1.0 : 0.0), Doubles(faults & Size ? 2 : 1, 7)};
+}
+
+Array faultyInput(int faults)
+{
+    Array in(Type(true, 8, 1.0, 0, faults & InputBias ? 1.0 : 0.0),
+             Doubles((faults & Size ? 3 : 1) * (faults & ComplexInput ? 2 : 1), 2));
+    if (faults & ComplexInput)
+        in = in.complex();
+    return faults & Pointers ? in.throughPointers() : in;
+}
+
+TEST(ArrayChecks, AreMadeInOrderAndLeaveTheOutput)
+{
+    for (const auto& [operations, checks] : families()) {
+        for (const Operation& operation : operations) {
+            // Each check is failed together with all that follow it.
+            int faults = 0;
+            for (auto check = checks.rbegin(); check != checks.rend(); ++check) {
+                faults |= check->first;
+                Context context;
+                const Array out = faultyOutput(faults);
+                const std::string key = operation.name + '_' + check->second;
+                EXPECT_EQ(operation.call(context, out, faultyInput(faults)), key);
+                EXPECT_EQ(context.client().errors, Keys{key});
+                EXPECT_EQ(out.values(), faultyOutput(faults).values()) << key;
+            }
+        }
+    }
+}
+
+// The sanitizers are the judge here.
+TEST(ArrayChecks, KeepInsideTheArraysWithoutAListener)
+{
+    const Array empty = Array::zeros(sfix(8), 0);
+    for (const Family& family : families()) {
+        for (const Operation& operation : family.operations) {
+            for (int faults = 0; faults < 2 * Pointers; ++faults) {
+                EXPECT_EQ(operation.call(nullptr, faultyOutput(faults), faultyInput(faults)), "");
+                EXPECT_EQ(operation.call(nullptr, faultyOutput(faults), empty), "");
+                EXPECT_EQ(operation.call(nullptr, empty, faultyInput(faults)), "");
+            }
+        }
+    }
+}
+
+TEST(ArrayChecks, EndTheCallWhereItCannotRunOn)
+{
+    const Array two(sfix(8), {2});
+    const Array out(sfix(8), {7});
+    const Array complex = faultyInput(ComplexInput);
+    EXPECT_EQ(resultOf(fxpAbs, nullptr, out, complex), Doubles{7});
+    EXPECT_EQ(resultOf(fxpDeadZone, nullptr, out, two, two, two.throughPointers()), Doubles{7});
+    EXPECT_EQ(resultOf(fxpMultiplyMatrix, nullptr, out, two, two.throughPointers()), Doubles{7});
+    EXPECT_EQ(resultOf(fxpMultiplyMatrix, nullptr, out, two, faultyInput(Size)), Doubles{7});
+    EXPECT_EQ(resultOf(fxpMultiplyMatrix, nullptr, out.shaped({1, 2}), two, two.shaped({1, 2})), Doubles{7});
+    EXPECT_EQ(resultOf(fxpMultiplyMatrixAccum, nullptr, out, two, complex), Doubles{7});
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, faultyInput(Size), 1), Doubles{7});
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, faultyInput(Size).shaped({1, 3}), 0), Doubles{7});
+    EXPECT_EQ(resultOf(fxpMultiply, nullptr, out, two, complex), Doubles{4});
+}
+
+} // namespace

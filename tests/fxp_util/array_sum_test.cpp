@@ -1,0 +1,96 @@
+#include "support/array_calls.hpp"
+
+using namespace test;
+
+namespace {
+
+TEST(Accumulate, AgreesWithTheModel)
+{
+    Random random;
+    for (int round = 0; round < 2000; ++round) {
+        const bool adds = round % 2 == 0;
+        const Array in = randomInput(random, 3, round % 3 == 0);
+        const Array out = randomOutput(random, 3, round % 3 == 0);
+        model::Arithmetic exact(random.choices());
+        const Ints u = in.stored();
+        Ints y = out.stored();
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] = adds ? exact.add(y[i], out.type(), u[i], in.type())
+                        : exact.subtract(y[i], out.type(), u[i], in.type());
+
+        Context context;
+        ASSERT_EQ(run(adds ? fxpAccumPos : fxpAccumNeg, context, out, in, exact.choices), "");
+        ASSERT_EQ(out.stored(), y) << round;
+        ASSERT_EQ(context.takeEvents(), exact.events) << round;
+    }
+}
+
+TEST(Accumulate, CastsAScalarOnceAndLeavesImaginaryParts)
+{
+    Context context;
+    const Array out = Array(sfix(8), {20, 7, 30, 8}).complex();
+    EXPECT_EQ(resultOf(fxpAccumNeg, context, out, Array(kDouble, {500})), (Doubles{-107, 7, -97, 8}));
+    EXPECT_EQ(context.takeEvents(), (Events{0, 1, 0}));
+    EXPECT_EQ(context.range(), (Doubles{-107, 127}));
+
+    const Array biased = Array(Type(true, 8, 1.0, 0, 1.0), {1, 2, 3, 4, 5, 6}).complex().throughPointers();
+    EXPECT_EQ(resultOf(fxpScAccumPos, context, out, biased), (Doubles{21, 9, 30, 8}));
+    EXPECT_EQ(resultOf(fxpScAccumNeg, context, out, biased), (Doubles{19, 5, 30, 8}));
+}
+
+TEST(SumCollapse, AgreesWithTheModelAlongEachDimension)
+{
+    const std::vector<std::size_t> dimensions{2, 3, 2};
+    Random random;
+    for (int round = 0; round < 1200; ++round) {
+        const CollapseOperation operation =
+            std::array{fxpSumPosCollapse, fxpAccumPosCollapse, fxpAccumNegCollapse}[round % 3];
+        const int dim = random.between(-1, 2);
+        const std::size_t parts = random.between(1, 2);
+        const Array in = randomInput(random, 12, parts == 2).shaped(dimensions);
+        const Array out = randomOutput(random, dim < 0 ? 1 : 12 / dimensions[dim], parts == 2);
+        model::Arithmetic exact(random.choices());
+        const Ints u = in.stored();
+        Ints y = operation == fxpSumPosCollapse ? Ints(out.stored().size()) : out.stored();
+        for (std::size_t n = 0; n < u.size(); ++n) {
+            const std::size_t row = n / parts % 2, column = n / parts / 2 % 3, page = n / parts / 6;
+            const std::size_t targets[] = {0, column + 3 * page, row + 2 * page, row + 2 * column};
+            Int& total = y[targets[dim + 1] * parts + n % parts];
+            total = operation == fxpAccumNegCollapse ? exact.subtract(total, out.type(), u[n], in.type())
+                                                     : exact.add(total, out.type(), u[n], in.type());
+        }
+
+        Context context;
+        ASSERT_EQ(run(operation, context, out, in, dim, exact.choices), "");
+        ASSERT_EQ(out.stored(), y) << round;
+        ASSERT_EQ(context.takeEvents(), exact.events) << round;
+    }
+}
+
+TEST(SumCollapse, TakesEveryLayoutOfTheInput)
+{
+    const Array in(kSingle, {1, 2, 4});
+    const Array out(kDouble, {10});
+    const Array complex = Array(kDouble, {10, 7}).complex();
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, complex, in, -1), (Doubles{7, 0}));
+    EXPECT_EQ(resultOf(fxpAccumPosCollapse, nullptr, complex, in, -1), (Doubles{17, 7}));
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, out.shaped({4}), -1), Doubles{40});
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, in, out, 5), Doubles(3, 10));
+    EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, Array::zeros(sfix(8), 0), 0), Doubles{0});
+    EXPECT_EQ(resultOf(fxpSumPosCollapseHelper, nullptr, out, in, 2, 2), Doubles{5});
+    EXPECT_EQ(resultOf(fxpAccumPosCollapseHelper, nullptr, out, in, 2, 2), Doubles{15});
+    EXPECT_EQ(resultOf(fxpAccumNegCollapseHelper, nullptr, out, in, 1, 2), Doubles{7});
+}
+
+TEST(SumCollapse, KeepsTheFinishedSlicesAfterAnError)
+{
+    Context context;
+    context.client().eventLevel = FXP_DIAG_ERROR;
+    const Array out(sfix(8), {7, 7, 7});
+    const Array in = Array(sfix(8), {-1, 9, 100, 100, -50, 2}).shaped({2, 3});
+    EXPECT_EQ(run(fxpSumPosCollapse, context, out, in, 0, kFloorWrap), "Overflowoccurred");
+    EXPECT_EQ(out.values(), (Doubles{8, 7, 7}));
+    EXPECT_EQ(context.range(), (Doubles{-1, 100}));
+}
+
+} // namespace
