@@ -31,9 +31,9 @@ TARVON_API void* fxpDotProduct(fxpBlockProperties* bp, void* y, const fxpArrayPr
 TARVON_API void* fxpMagSquared(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices);
 
-/// Writes the running product of each slice, which are those of `fxpAccumPosCollapse`; an empty slice gives the
-/// value nearest to 1. Each slice checks that the output is complex if the input is. An input whose slices have
-/// one element goes to `fxpConvert` instead.
+/// Writes the running product of each slice. The slices are those of `fxpAccumPosCollapse`; an empty one gives
+/// the value nearest to 1. Each slice checks that the output is complex if the input is. An input whose slices
+/// have one element goes to `fxpConvert` instead.
 TARVON_API void* fxpMultiplyCollapse(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                                      const void* u, const fxpArrayProp_tag* uProp, int dim,
                                      const fxpOperationChoices* choices);

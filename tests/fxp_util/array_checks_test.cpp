@@ -56,7 +56,8 @@ std::vector<Family> families()
         notReal{ComplexInput, "inputandoutputarenotallowedbecomplex"},
         size{Size, "nonscalarinputbethesamesizeasoutput"},
         sizes{Size, "nonscalarinputsbethesamesizeastheoutput"}, notScalar{Size, "outputbescalar"},
-        shapes{Size, "dimensionsdonotagree"}, pointers{Pointers, "inputsarenotallowedbediscontiguous"};
+        shapes{Size, "dimensionsdonotagree"}, pointers{Pointers, "inputsarenotallowedbediscontiguous"},
+        complexDenominator{ComplexInput, "inputdenominatorcannotcomplex"};
     const Operation compare("fxpCompare", [](auto bp, auto& out, auto& in) {
         return run(fxpCompare, bp, FXP_RELATION_LESS, out, kDouble, in, in, kFloorWrap);
     });
@@ -90,6 +91,12 @@ std::vector<Family> families()
         {{NAMED(fxpMultiplyCollapse)}, {realOutput}},
         {{NAMED(fxpMultiplyMatrix)}, {shapes, realProduct, pointers}},
         {{NAMED(fxpMultiplyMatrixAccum)}, {outputBias, shapes, realProduct, pointers}},
+        {{NAMED(fxpDivide)}, {sizes, {ComplexInput, "secondinputdenominatorcannotcomplex"}}},
+        {{{"fxpDivide",
+           [](auto bp, auto& out, auto& in) { return run(fxpDivide, bp, out, in, out, kFloorWrap); }}},
+         {realProduct}},
+        {{NAMED(fxpReciprocal)}, {sizes, complexDenominator}},
+        {{NAMED(fxpDivideCollapse)}, {complexDenominator}},
     };
 }
 

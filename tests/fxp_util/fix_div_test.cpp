@@ -1,8 +1,147 @@
-#include "support/fixtures.hpp"
+#include "support/array_calls.hpp"
+
+#include <cmath>
+#include <limits>
 
 using namespace test;
 
 namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+TEST(Divide, AgreesWithTheModel)
+{
+    Random random;
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t parts = random.between(1, 2);
+        const bool expands = round % 3 == 0;
+        const Array top = randomInput(random, 3, parts == 2);
+        const Array bottom = randomInput(random, expands ? 1 : 3);
+        const Array out = randomOutput(random, 3, parts == 2);
+        model::Arithmetic exact(random.choices());
+        Ints expected;
+        for (const Int& x : top.stored())
+            expected.push_back(exact.divide(out.type(), x, top.type(),
+                                            bottom.stored()[expands ? 0 : expected.size() / parts],
+                                            bottom.type()));
+
+        Context context;
+        ASSERT_EQ(run(fxpDivide, context, out, top, bottom, exact.choices), "");
+        ASSERT_EQ(out.stored(), expected) << round;
+        ASSERT_EQ(context.takeEvents(), exact.events) << round;
+        ASSERT_DOUBLE_EQ(context.log().maxValue, std::ranges::max(out.values()));
+    }
+}
+
+TEST(Divide, KeepsZeroPartsOfAFloatingNumerator)
+{
+    Context context;
+    const Array top = Array(kSingle, {4, 0, 0, 2, 1, 3}).complex();
+    const Doubles result =
+        resultOf(fxpDivide, context, Array::zeros(kDouble, 6).complex(), top, Array(sfix(8), {-2, 0, 3}));
+    EXPECT_EQ(result, (Doubles{-2, 0, 0, kInfinity, 1.0 / 3, 1}));
+    EXPECT_FALSE(std::signbit(result[1]));
+    EXPECT_EQ(context.takeEvents(), (Events{0, 0, 1}));
+    EXPECT_EQ(context.range(), (Doubles{-2, kInfinity}));
+    EXPECT_EQ(resultOf(fxpDivide, context, Array::zeros(sfix(32, 30), 2).complex(),
+                       Array(kSingle, {1, 0}).complex(), Array(sfix(8), {3})),
+              (Doubles{1.0F / 3, 0}));
+}
+
+TEST(Reciprocal, AgreesWithTheModelAloneAndOverSlices)
+{
+    Random random;
+    for (int round = 0; round < 2000; ++round) {
+        const Array in = randomInput(random, 4).shaped({2, 2});
+        const Array each = randomOutput(random, 4);
+        const Array rows = randomOutput(random, 2);
+        model::Arithmetic exact(random.choices());
+        const Ints u = in.stored();
+        const auto reciprocal = [&](const Array& out, const Int& x) {
+            return exact.divide(out.type(), 1, ufix(1), x, in.type());
+        };
+        Ints ofEach, ofRows;
+        for (const Int& x : u)
+            ofEach.push_back(reciprocal(each, x));
+        for (const int row : {0, 1})
+            ofRows.push_back(
+                exact.divide(rows.type(), reciprocal(rows, u[row]), rows.type(), u[row + 2], in.type()));
+
+        Context context;
+        ASSERT_EQ(run(fxpReciprocal, context, each, in, exact.choices), "");
+        ASSERT_EQ(run(fxpDivideCollapse, context, rows, in, 1, exact.choices), "");
+        ASSERT_EQ(each.stored(), ofEach) << round;
+        ASSERT_EQ(rows.stored(), ofRows) << round;
+        ASSERT_EQ(context.takeEvents(), exact.events) << round;
+    }
+}
+
+TEST(Reciprocal, TakesFloatingModesAndEmptySlices)
+{
+    Context context;
+    const Array in(kSingle, {2, -4});
+    const Array out = Array(kDouble, {7, 7}).complex();
+    EXPECT_EQ(resultOf(fxpDivideCollapse, context, out, in, -1), (Doubles{-0.125, 0}));
+    EXPECT_EQ(context.range(), (Doubles{-0.125, 0.5}));
+    EXPECT_EQ(resultOf(fxpDivideCollapse, context, out, Array::zeros(kDouble, 0), 0), (Doubles{1, 0}));
+    EXPECT_EQ(resultOf(fxpReciprocal, context, in, Array(sfix(8), {0})), Doubles(2, kInfinity));
+    EXPECT_EQ(context.takeEvents(), (Events{0, 0, 2}));
+}
+
+TEST(Reciprocal, IsWithinAStepWithSlopesAndBiases)
+{
+    for (const double outBias : {0.0, -0.5}) {
+        for (const double inBias : {0.0, 3.0}) {
+            Context context;
+            const Array in(Type(true, 16, 1.5, -4, inBias), {3, -1.5, 0.75, 30, 0});
+            const Array out = Array::zeros(Type(true, 16, 1.25, -12, outBias), 5);
+            EXPECT_EQ(run(fxpReciprocal, context, out, in,
+                          fxpOperationChoices{FXP_ROUNDING_NEAREST, FXP_OVERFLOW_WRAP}),
+                      "");
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(out.values()[i], 1 / in.values()[i], 1.25 / 4096)
+                    << in.type() << " into " << out.type();
+            EXPECT_EQ(out.stored()[4], 32767);
+            EXPECT_EQ(context.takeEvents(), (Events{0, 0, 1}));
+        }
+    }
+}
+
+TEST(Reciprocal, ChoosesTheTypeOfItsConstant)
+{
+    const struct {
+        Type out, in;
+        double numerator;
+        Type numeratorType;
+    } cases[] = {
+        {sfix(16, 8), sfix(16, 4), 0x1p12, sfix(16)},
+        {sfix(16, 8), sfix(16, 7), 0x1p15, sfix(32)},
+        {sfix(16, 8), ufix(16, 7), 0x1p15, ufix(16)},
+        {sfix(16, -3), sfix(16), 0x1p-3, sfix(8, 3)},
+        {sfix(16, 30), sfix(16, 10), 0x1p40, sfix(32, -10)},
+        {sfix(8), Type(false, 8, 1.25, 0, 0.0), 0.8, ufix(32, 32)},
+        {kSingle, sfix(8, 3), 1, kSingle},
+        {kSingle, scaledDouble(sfix(8, 3)), 1, kDouble},
+    };
+    Context context;
+    for (const auto& each : cases) {
+        Type outWork, inWork, numeratorType;
+        double numerator = 0;
+        EXPECT_EQ(run(fxpReciprocalTypesRemoveSlope, context, each.out, each.in, &outWork, &inWork, &numerator,
+                      &numeratorType),
+                  "");
+        EXPECT_EQ(std::pair(numerator, numeratorType), std::pair(each.numerator, each.numeratorType));
+        EXPECT_EQ(inWork, each.out.storesInteger() ? fxpDataTypePropCopyNominal(&each.in) : each.in);
+    }
+
+    const Type sloped(true, 8, 1.5, 0, 0.0);
+    Type outWork, inWork;
+    EXPECT_EQ(
+        run(fxpReciprocalTypesRemoveBias, context, sloped, Type(false, 8, 1.0, 0, 100.0), &outWork, &inWork),
+        "");
+    EXPECT_EQ(outWork, sloped);
+    EXPECT_TRUE(inWork.isBinaryPoint() && fxpDataTypeRWVLimit(&inWork, FXP_UPPER_LIMIT) >= 355) << inWork;
+}
 
 TEST(DivisionOverflow, IsPredictedFromTheTypes)
 {

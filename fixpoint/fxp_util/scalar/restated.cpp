@@ -6,15 +6,20 @@
 
 using namespace tarvon;
 
+fxpDataTypeProp tarvon::coveringType(Call& call, const fxpDataTypeProp& type)
+{
+    fxpDataTypeProp radix = type;
+    call.attempt([&] { return fxpSelectRadixDataType(call.client(), &radix, &type, nullptr); });
+    return radix;
+}
+
 WorkingTypes tarvon::coveringTypes(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
                                    const fxpDataTypeProp& bType)
 {
-    const auto covering = [&](const fxpDataTypeProp& type) {
-        fxpDataTypeProp radix = type;
-        call.attempt([&] { return fxpSelectRadixDataType(call.client(), &radix, &type, nullptr); });
-        return radix;
-    };
-    return {{aType, covering(aType)}, {bType, covering(bType)}, {covering(outType), outType}, {}};
+    return {{aType, coveringType(call, aType)},
+            {bType, coveringType(call, bType)},
+            {coveringType(call, outType), outType},
+            {}};
 }
 
 QuantisedSlope tarvon::quantiseSlope(Call& call, fxpDataTypeProp type, double slope)

@@ -24,6 +24,9 @@ struct WorkingTypes {
     NetScalingCheck check;
 };
 
+/// The binary-point type that holds every value of `type`; `type` itself once the call has stopped.
+fxpDataTypeProp coveringType(Call& call, const fxpDataTypeProp& type);
+
 /// The working types when some type has a bias: each is replaced by the binary-point type that covers it.
 WorkingTypes coveringTypes(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
                            const fxpDataTypeProp& bType);
