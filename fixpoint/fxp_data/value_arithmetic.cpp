@@ -78,7 +78,7 @@ DataValue mirrored(const DataValue& value)
     const Word word(type);
     UInt128 magnitude = word.magnitude(value.getFatVal());
     type.bias = -type.bias;
-    type.wordLength = kMaxWordLength;
+    type.wordLength = std::min(word.length + 1, kMaxWordLength);
     type.setIsSigned(!word.isNegative(value.getFatVal()));
     if (!type.isSigned())
         return valueOf(type, fromBits(magnitude));
@@ -88,7 +88,7 @@ DataValue mirrored(const DataValue& value)
         magnitude -= kTopBit;
         type.bias -= timesPowerOfTwo(type.slopeAdjustment, topOf(type) - 1);
     }
-    return valueOf(type, fromBits(-magnitude));
+    return valueOf(type, Word(type).wrap(-magnitude));
 }
 
 } // namespace

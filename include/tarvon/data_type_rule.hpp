@@ -41,7 +41,8 @@ public:
     static void bestPrecision(const double* values, std::size_t count, DataType& type);
     static void bestPrecision(double value, DataType& type);
 
-    /// Writes the shortest binary-point type that holds all values, and returns whether it holds them exactly.
+    /// Writes the binary-point type that spans the values, each in its shortest word, and returns whether it
+    /// holds them exactly.
     ///
     /// Low bits are dropped above 128 bits and, unless `noTruncateToLargest`, above the target's largest
     /// integer. With `promote` the fraction is extended to fill an integer of the target. A NaN or an infinity

@@ -6,7 +6,8 @@
 
 /// Whether the client lets the net slope of a cast from `source` to `destination` be applied as a ratio of two
 /// integers. If so, they are written, `source` loses its exponent and factor, and `postCastOverflow` (may be
-/// null) receives the answer of the next function; otherwise nothing changes. `choices` is only read.
+/// null) receives the answer of the next function; otherwise nothing changes. `choices` is only read. A net
+/// exponent beyond the range of an int is thrown as an `rk::except::IException`.
 TARVON_API bool
 fxpCastCanComputNetSlopeViaRationalApproximation(const fxpBlockProperties& bp, FXP::DataValue& numerator,
                                                  FXP::DataValue& denominator,
