@@ -8,8 +8,7 @@
 #define TARVON_DATA_MESSAGE(key, count)                                                                        \
     Quantrel::data::key::key(TARVON_DATA_MESSAGE_PARAMETERS_##count)                                           \
         : BaseMsgID("Quantrel:data", #key, {TARVON_DATA_MESSAGE_ARGUMENTS_##count})                            \
-    {}                                                                                                         \
-    template class rk::except::Exception<Quantrel::data::key, std::exception>;
+    {}
 #include <tarvon/data_message_keys.inc>
 
 void tarvon::throwIfFailed(void* diagnostic)

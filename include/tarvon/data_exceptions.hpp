@@ -12,14 +12,12 @@
 #define TARVON_DATA_MESSAGE_PARAMETERS_0
 #define TARVON_DATA_MESSAGE_PARAMETERS_1 const char* text
 
-// The library holds the one instance of each exception class, so that its callers see the very type it throws.
 #define TARVON_DATA_MESSAGE(key, count)                                                                        \
     namespace Quantrel::data {                                                                                 \
     class TARVON_API key : public resource_core::BaseMsgID {                                                   \
     public:                                                                                                    \
         explicit key(TARVON_DATA_MESSAGE_PARAMETERS_##count);                                                  \
     };                                                                                                         \
-    }                                                                                                          \
-    extern template class TARVON_API rk::except::Exception<Quantrel::data::key, std::exception>;
+    }
 #include <tarvon/data_message_keys.inc>
 #undef TARVON_DATA_MESSAGE

@@ -2,6 +2,7 @@
 
 #include <tarvon_host/message_id.hpp>
 
+#include <boost/config.hpp>
 #include <boost/exception/exception.hpp>
 
 #include <exception>
@@ -48,8 +49,9 @@ public:
 };
 
 /// The exception of the message-id class `Id`. `Base` is the standard exception that it can be caught as.
+/// It is visible to other libraries, so that they can catch it by its exact type.
 template <class Id, class Base = std::exception>
-class Exception : public IMsgIDException, public boost::exception, public Base {
+class BOOST_SYMBOL_VISIBLE Exception : public IMsgIDException, public boost::exception, public Base {
 public:
     explicit Exception(Id id)
         : id_(std::move(id)), errorId_(get_error_id(id_)), text_(resource_core::messageText(id_))
