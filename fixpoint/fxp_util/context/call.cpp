@@ -41,6 +41,13 @@ const fxpDataTypeProp& Call::legalType(const fxpDataTypeProp* type)
     return *type;
 }
 
+void Call::join(Call& second)
+{
+    second_ = &second;
+    second.lead_ = this;
+    stopped_ = second.stopped_ = stopped_ || second.stopped_;
+}
+
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
 {
     leftRange_ = true;
@@ -62,8 +69,9 @@ void Call::throwIfStopped()
 
 void Call::absorb(void* diagnostic)
 {
-    diagnostic_ = diagnostic;
-    stopped_ = fxpIsErrorOrHoldErrorFlag(bp_, diagnostic);
+    (lead_ ? lead_ : this)->diagnostic_ = diagnostic;
+    if (fxpIsErrorOrHoldErrorFlag(bp_, diagnostic))
+        end();
 }
 
 } // namespace tarvon

@@ -50,6 +50,8 @@ public:
     /// Discards a diagnostic that `finish` did not hand out.
     ~Call()
     {
+        if (lead_)
+            lead_->second_ = nullptr;
         if (diagnostic_)
             discard(diagnostic_);
     }
@@ -91,9 +93,17 @@ public:
     /// Stops the call without a further report.
     void end()
     {
-        stopped_ = true;
-        mayStillRefuse_ = false;
+        for (Call* call : {this, lead_, second_}) {
+            if (call) {
+                call->stopped_ = true;
+                call->mayStillRefuse_ = false;
+            }
+        }
     }
+
+    /// For operations with two contexts: from now on an error in either call stops both, and its diagnostic is
+    /// this one's, which must outlive the other.
+    void join(Call& second);
 
     /// For operations that nothing but their own checks can stop: runs on although the client came with an
     /// error.
@@ -128,6 +138,8 @@ private:
     fxpClientProp* client_;
     Modes modes_;
     void* diagnostic_ = nullptr;
+    Call* lead_ = nullptr;
+    Call* second_ = nullptr;
     bool stopped_;
     bool mayStillRefuse_; ///< A client that came with an error still hears of the first bad argument.
     bool leftRange_ = false;

@@ -98,7 +98,7 @@ public:
         return {formula(real(i)), isComplex() ? formula(imag(i)) : Fat{}};
     }
 
-private:
+    /// Where element `i` of an input that is not empty lies.
     const std::byte* address(std::size_t i) const
     {
         i = std::min(i, accessible_ - 1);
@@ -109,6 +109,7 @@ private:
         return element;
     }
 
+private:
     const std::byte* data_;
 };
 
@@ -151,6 +152,13 @@ public:
     [[nodiscard]] bool storeReal(Block& block, Lanes results) const;
     /// Commits a block that logged through this output, if that is possible.
     [[nodiscard]] bool commit(Block& block) const;
+
+    /// Stores the bytes of the real part, or with `parts` 2 of both, as they are.
+    void storeBytes(std::size_t i, const void* bytes, std::size_t parts) const
+    {
+        if (i < accessible_ && !call_.stopped())
+            std::memmove(data_ + offsetOf(i), bytes, (isComplex() ? parts : 1) * partSize_);
+    }
 
     /// Real-world zero, converted with the call's modes and logged.
     Fat loggedZero() const { return logged(fromReal(call_, type_, 0.0, call_.modes())); }

@@ -8,11 +8,6 @@ using namespace tarvon;
 
 namespace {
 
-bool areAligned(const fxpDataTypeProp& a, const fxpDataTypeProp& b)
-{
-    return a.storesInteger() && b.storesInteger() && a.hasFactorAndBiasOf(b);
-}
-
 /// Compares coarse * 2^shift with fine.
 fxpCompareResult compareShifted(Int256 coarse, std::int64_t shift, Int256 fine)
 {
@@ -23,14 +18,18 @@ fxpCompareResult compareShifted(Int256 coarse, std::int64_t shift, Int256 fine)
 
 } // namespace
 
+fxpCompareResult tarvon::compareScaled(Int256 a, std::int64_t aExponent, Int256 b, std::int64_t bExponent)
+{
+    const std::int64_t shift = aExponent - bExponent;
+    return shift >= 0 ? compareShifted(a, shift, b)
+                      : static_cast<fxpCompareResult>(-compareShifted(b, -shift, a));
+}
+
 fxpCompareResult tarvon::compareAligned(Fat a, const fxpDataTypeProp& aType, Fat b,
                                         const fxpDataTypeProp& bType)
 {
-    const auto x = Word(aType).valueOf<Int256>(a);
-    const auto y = Word(bType).valueOf<Int256>(b);
-    const std::int64_t shift = exponentOf(aType) - exponentOf(bType);
-    return shift >= 0 ? compareShifted(x, shift, y)
-                      : static_cast<fxpCompareResult>(-compareShifted(y, -shift, x));
+    return compareScaled(Word(aType).valueOf<Int256>(a), exponentOf(aType), Word(bType).valueOf<Int256>(b),
+                         exponentOf(bType));
 }
 
 fxpCompareResult tarvon::compareMixed(Fat a, const fxpDataTypeProp& aType, Fat b, const fxpDataTypeProp& bType)

@@ -48,6 +48,15 @@ private:
     bool isInteger_;
 };
 
+/// Whether both types store integers and differ in word and exponent only.
+constexpr bool areAligned(const fxpDataTypeProp& a, const fxpDataTypeProp& b)
+{
+    return a.storesInteger() && b.storesInteger() && a.hasFactorAndBiasOf(b);
+}
+
+/// Compares a * 2^aExponent with b * 2^bExponent, for magnitudes below 2^129.
+fxpCompareResult compareScaled(Int256 a, std::int64_t aExponent, Int256 b, std::int64_t bExponent);
+
 /// Compares exactly two stored integers, each times 2 to its type's exponent.
 fxpCompareResult compareAligned(Fat a, const fxpDataTypeProp& aType, Fat b, const fxpDataTypeProp& bType);
 
