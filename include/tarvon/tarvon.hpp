@@ -50,6 +50,11 @@
 #include <tarvon/breakpoints.hpp>
 #include <tarvon/table_lookup.hpp>
 
+// Split table lookups
+#include <tarvon/interpolation_nd.hpp>
+#include <tarvon/lookup_methods.hpp>
+#include <tarvon/prelookup.hpp>
+
 // Block instances
 #include <tarvon/block_client.hpp>
 #include <tarvon/block_interface.hpp>
@@ -74,6 +79,7 @@
 // Classifier and module
 
 // The host's facilities that a caller needs beside those in the signatures
+#include <tarvon_host/array_inputs.hpp>
 #include <tarvon_host/functions.hpp>
 #include <tarvon_host/model.hpp>
 #include <tarvon_host/terminate.hpp>

@@ -93,6 +93,20 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilMessages()
 
         // Table lookups
 
+        // Prelookup and n-D interpolation
+        {"fxpPreLookup_neitherIndexnorFractionareallowedbecomplex", "The index and the fraction must be real."},
+        {"fxpPreLookup_XDataNotAllowedbediscontiguous", "The breakpoints must be contiguous."},
+        {"fxpPreLookup_XDatahaveanelementforeveryindex",
+         "There must be a breakpoint for every index, and at least one; or a first breakpoint and a spacing."},
+        {"fhpScalarPreLookup_inputandxdatahassamedatatype",
+         "Without a subtraction type, the input and the breakpoints must have the same data type."},
+        {"fhpScalarPreLookup_inputandxdatahasnontrivialbias",
+         "Neither the input nor the breakpoints of a prelookup may have a bias."},
+        {"fhpCalculateFraction_inputandxdatahavesamedatatype",
+         "A fixed-point fraction needs an input and breakpoints of the same data type."},
+        {"fxpKFInterpND_YDatahaveanelementforeveryindex",
+         "The table must have an element for every combination of indices."},
+
         // Object bindings
     };
     return kEntries;

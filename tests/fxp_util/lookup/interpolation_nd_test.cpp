@@ -1,0 +1,340 @@
+#include "split_lookup.hpp"
+
+using namespace test;
+
+namespace {
+
+using Ports = Interpolation::Ports;
+
+constexpr Type kFraction = sfix(16, 12);
+const Array kTens(sfix(16), {10, 20, 40, 80});
+
+Array indices(const Doubles& values)
+{
+    return {sfix(8), values};
+}
+
+Array fractions(const Doubles& values)
+{
+    return {kFraction, values};
+}
+
+// With the types that the services choose, nothing is rounded before the output and nothing overflows.
+TEST(InterpolationND, IsExactInTheTypesChosenForIt)
+{
+    Random random;
+    for (int trial = 0; trial < 500; ++trial) {
+        Context context;
+        model::Arithmetic exact(random.choices());
+        const int dimensions = random.between(1, 4);
+        const Type fractionType = ufix(5, 4);
+        const Type tableType(trial % 2 == 0, random.between(2, 15), random.between(-5, 5));
+        const Type outType = random.type(40, 12);
+        const Ints table = random.stored(tableType, 81);
+
+        Type sumType;
+        Type tableDifference;
+        Type sumDifference;
+        tarvon::host::ArrayInputs::Intermediates intermediates;
+        fxpGetInterpIntermediate(context, &tableType, &fractionType, &tableType, dimensions, &sumType);
+        fxpMakeDifferenceType(context, &tableType, &tableType, &tableType, &tableDifference,
+                              &intermediates.tableMethod);
+        fxpMakeDifferenceType(context, &sumType, &tableType, &tableType, &sumDifference,
+                              &intermediates.resultMethod);
+        const Array descriptors[] = {{sumType, {}}, {tableDifference, {}}, {sumDifference, {}}};
+        intermediates.results = descriptors[0].prop();
+        intermediates.tableDifferences = descriptors[1].prop();
+        intermediates.resultDifferences = descriptors[2].prop();
+
+        Interpolation lookup(context, Array::ofStored(tableType, table), exact.choices);
+        lookup.inputs.setIntermediates(intermediates);
+        Ints values = table;
+        for (int dim = 0; dim < dimensions; ++dim) {
+            const int index = random.between(0, 2);
+            const int sixteenths = random.between(0, 16);
+            lookup.interpolate(3, indices({1.0 * index}), Array::ofStored(fractionType, {sixteenths}));
+            for (std::size_t i = 0; 3 * i < table.size(); ++i)
+                values[i] = values[3 * i + index] * (16 - sixteenths) +
+                            values[3 * i + std::min(index + 1, 2)] * sixteenths;
+        }
+
+        const Array y = Array::zeros(outType, 1);
+        ASSERT_EQ(lookup.into(y), "");
+        ASSERT_EQ(y.stored()[0],
+                  exact.cast(outType, values[0], sfix(64, 4 * dimensions - tableType.fixedExponent)));
+        ASSERT_EQ(context.takeEvents(), exact.events);
+    }
+}
+
+TEST(InterpolationND, DifferencesInTheOutputTypeAreUnsignedAndHaveNoBias)
+{
+    const struct {
+        Type type;
+        Doubles table;
+        Doubles expected;
+    } cases[] = {
+        {sfix(16), {-20000, 20000, -20000, -20000}, {0, 10000, -20000}},
+        {Type(false, 8, 1.5, 0, 100.0), {100, 112, 106, 106}, {106, 110.5, 106}},
+        {kSingle, {-1, 3, 1, 1}, {1, 2.5, 1}},
+        {scaledDouble(sfix(4, 3)), {-1, 3, 1, 1}, {1, 2.5, 1}},
+    };
+    for (const auto& [type, table, expected] : cases) {
+        Context context;
+        Interpolation lookup(context, Array(type, table), kNearestSaturate);
+        lookup.interpolate(4, indices({0, 1, 2}), fractions({0.5, 0.25, 0.75}));
+        EXPECT_EQ(lookup.values(type, 3), expected) << type;
+        EXPECT_EQ(context.takeEvents(), Events{}) << type;
+    }
+}
+
+TEST(InterpolationND, AFloatingDifferenceOfScaledValuesCountsSteps)
+{
+    const Type type(true, 16, 1.5, 0, 100.0);
+    const Array difference(kDouble, {});
+    Interpolation lookup(nullptr, Array(type, {130, 100}));
+    lookup.inputs.setIntermediates({.tableDifferences = difference.prop()});
+    lookup.interpolate(2, indices({0}), Array(kDouble, {0.25}));
+    EXPECT_EQ(lookup.values(type, 1), Doubles{122.5});
+}
+
+TEST(InterpolationND, ASingleIntermediateRoundsEachOperation)
+{
+    const float left = 0.1F;
+    const float right = 1e5F / 3;
+    const double fraction = 0.7;
+    const Array intermediate(kSingle, {});
+    const auto resultWith = [&](const Array& fractions) {
+        Interpolation lookup(nullptr, Array(kSingle, {left, right}));
+        lookup.inputs.setIntermediates({.results = intermediate.prop()});
+        lookup.interpolate(2, indices({0}), fractions);
+        return lookup.values(kDouble, 1)[0];
+    };
+    EXPECT_EQ(resultWith(Array(kDouble, {fraction})), static_cast<float>((right - left) * fraction) + left);
+    EXPECT_EQ(resultWith(Array(kSingle, {0.7F})), (right - left) * 0.7F + left);
+}
+
+TEST(InterpolationND, TheTwoContextsLogAndStopSeparately)
+{
+    Context outer;
+    Context inner;
+    const Array intermediate(sfix(16), {});
+    Interpolation lookup(outer, Array(sfix(16), {0, 100, 200, 400}), kNearestSaturate);
+    lookup.inputs.setIntermediates(
+        {inner, intermediate.prop(), intermediate.prop(), HOW_LIN_INTERP_WIDER_SIGNED});
+    lookup.interpolate(2, indices({0}), fractions({0.5}));
+    lookup.interpolate(2, indices({0}), fractions({0.5}));
+    EXPECT_EQ(lookup.values(sfix(16), 1), Doubles{175});
+    EXPECT_EQ(outer.range(), (Doubles{175, 175}));
+    EXPECT_EQ(inner.range(), (Doubles{50, 300}));
+
+    for (const auto policy : {Client::Errors::Return, Client::Errors::Hold}) {
+        Context strict;
+        strict.client().eventLevel = FXP_DIAG_ERROR;
+        strict.client().onError = policy;
+        Interpolation steep(outer, Array(sfix(16), {-20000, 20000}), kNearestSaturate);
+        steep.inputs.setIntermediates({.context = strict});
+        steep.interpolate(2, indices({0}), fractions({0.75, 1, 0.75}));
+        const Array y = Array::zeros(sfix(16), 3);
+        EXPECT_EQ(steep.into(y), policy == Client::Errors::Return ? "Saturationoccurred" : "");
+        EXPECT_EQ(y.values(), (Doubles{10000, 0, 0}));
+        EXPECT_EQ(strict.client().errors.size(), 1U);
+    }
+}
+
+TEST(InterpolationND, ClampsAndReportsInputsOutOfRange)
+{
+    const struct {
+        LookupRangeCheck check;
+        IndexingConvention_tag indexing;
+        LookupExtrp extrapolation;
+        Doubles expected;
+        Ports ports;
+    } cases[] = {
+        {LOOKUP_CHECK_BOTH, INDEXING_LAST_BREAKPOINT, LOOKUP_EXTRP_CLIP, {15, 80, 10, 80}, {0, 1, -1, -1}},
+        {LOOKUP_CHECK_BOTH, INDEXING_LAST_INTERVAL, LOOKUP_EXTRP_LINEAR, {15, 60, 5, 100}, {0, 1, -1, -1}},
+        {LOOKUP_CHECK_UPPER, INDEXING_LAST_INTERVAL, LOOKUP_EXTRP_CLIP, {15, 60, 5, 80}, {0, 1, -1, -1}},
+        {LOOKUP_CHECK_LOWER, INDEXING_LAST_INTERVAL, LOOKUP_EXTRP_CLIP, {15, 80, 10, 100}, {0, 1, -1, -1}},
+        {LOOKUP_CHECK_NONE, INDEXING_LAST_INTERVAL, LOOKUP_EXTRP_CLIP, {15, 80, 5, 100}, {0, -1, -1, -1}},
+    };
+    for (const auto& [check, indexing, extrapolation, expected, ports] : cases) {
+        Interpolation lookup(nullptr, kTens);
+        lookup.rangeCheck = check;
+        lookup.indexing = indexing;
+        lookup.extrapolation = extrapolation;
+        lookup.interpolate(4, indices({-3, 100, 0, 2}), fractions({0.5, 0.5, -0.5, 1.5}));
+        EXPECT_EQ(lookup.values(sfix(16), 4), expected) << check;
+        EXPECT_EQ(lookup.ports, ports) << check;
+    }
+}
+
+TEST(InterpolationND, NamesTheFirstOffendingInputOfEachKind)
+{
+    const Array table(kDouble, {0, 1, 2, 3, 4, 5, 6, 7});
+    const struct {
+        double index, fraction, selector, expected;
+        Ports ports;
+    } cases[] = {
+        {5, 2, 9, 6, {2, 3, 4, -1}},
+        {0.5, 0.5, 1, 5, {-1, -1, -1, 1}},
+        {0, 0, 0.5, 0, {-1, -1, -1, 1000}},
+        {std::nan(""), 0, std::nan(""), 0, {-1, -1, -1, 1}},
+    };
+    for (const auto& [index, fraction, selector, expected, ports] : cases) {
+        Interpolation lookup(nullptr, table);
+        lookup.interpolate(2, indices({0}), fractions({0}));
+        lookup.interpolate(2, Array(kDouble, {index}), fractions({fraction}));
+        lookup.select(2, Array(kDouble, {selector}));
+        EXPECT_EQ(lookup.values(kDouble, 1), Doubles{expected});
+        EXPECT_EQ(lookup.ports, ports);
+    }
+}
+
+TEST(InterpolationND, IndexMethodsPickOneElement)
+{
+    const std::pair<LookupIntrp, Doubles> cases[] = {
+        {LOOKUP_INTRP_BELOW, {10, 10, 40, 40, 80}},
+        {LOOKUP_INTRP_ABOVE, {10, 10, 40, 80, 80}},
+        {LOOKUP_INTRP_NEAREST, {10, 20, 40, 40, 80}},
+    };
+    for (const auto& [method, expected] : cases) {
+        Interpolation lookup(nullptr, kTens);
+        lookup.method = method;
+        lookup.indexing = INDEXING_LAST_INTERVAL;
+        lookup.interpolate(4, indices({0, 0, 2, 2, 2}), fractions({0.25, 0.5, 0, 0.25, 1}));
+        EXPECT_EQ(lookup.values(sfix(16), 5), expected) << method;
+    }
+}
+
+TEST(InterpolationND, CopiesBytesOnlyBetweenEqualSizesWithoutAnIntermediate)
+{
+    Context context;
+    Interpolation lookup(context, kTens);
+    lookup.select(4, indices({3, 1}));
+    EXPECT_EQ(lookup.values(sfix(16, 1), 2), (Doubles{40, 10}));
+    EXPECT_EQ(context.range(), (Doubles{10, 40}));
+    EXPECT_EQ(lookup.values(sfix(32, 1), 2), (Doubles{80, 20}));
+    lookup.inputs.setIntermediates({.results = kTens.prop()});
+    EXPECT_EQ(lookup.values(sfix(16, 1), 2), (Doubles{80, 20}));
+}
+
+TEST(InterpolationND, HandlesConstantIndicesMissingFractionsAndSingleBreakpoints)
+{
+    const struct {
+        unsigned breakpoints;
+        Doubles index, fraction, linear, nearest;
+    } cases[] = {
+        {4, {1}, {0, 0.75}, {20, 35}, {20, 40}},
+        {4, {1}, {0.75}, {35, 35}, {40, 40}},
+        {4, {1, 2}, {}, {20, 40}, {20, 40}},
+        {1, {0, 7}, {1, 1}, {10, 10}, {10, 10}},
+    };
+    for (const auto& [breakpoints, index, fraction, linear, nearest] : cases) {
+        Interpolation lookup(nullptr, kTens);
+        lookup.indexing = INDEXING_LAST_INTERVAL;
+        lookup.interpolate(breakpoints, indices(index), fractions(fraction));
+        EXPECT_EQ(lookup.values(sfix(16), 2), linear);
+        lookup.method = LOOKUP_INTRP_NEAREST;
+        EXPECT_EQ(lookup.values(sfix(16), 2), nearest);
+    }
+}
+
+TEST(InterpolationND, TakesBothPartsOfAComplexTableAndZeroForARealOne)
+{
+    const std::tuple<Array, LookupIntrp, Doubles> cases[] = {
+        {kTens.complex(), LOOKUP_INTRP_LINEAR, {25, 50}},
+        {kTens.complex(), LOOKUP_INTRP_NEAREST, {40, 80}},
+        {kTens, LOOKUP_INTRP_LINEAR, {15, 0}},
+        {kTens, LOOKUP_INTRP_NEAREST, {20, 0}},
+    };
+    for (const auto& [table, method, expected] : cases) {
+        Interpolation lookup(nullptr, table);
+        lookup.method = method;
+        lookup.interpolate(2, indices({0}), fractions({0.5}));
+        const Array y = Array(sfix(16), {7, 7}).complex();
+        EXPECT_EQ(lookup.into(y), "");
+        EXPECT_EQ(y.values(), expected);
+    }
+}
+
+TEST(InterpolationND, StopsAtTheFirstDiagnostic)
+{
+    const struct {
+        unsigned breakpoints;
+        Doubles index;
+        const char* key;
+        Doubles expected;
+    } cases[] = {
+        {4, {1, -1, 1}, "Overflowoccurred", {20, 0, 0}},
+        {4, {1, 3, 1}, "Overflowoccurred", {20, 0, 0}},
+        {5, {1}, "fxpKFInterpND_YDatahaveanelementforeveryindex", {0, 0, 0}},
+        {0, {0}, "fxpKFInterpND_YDatahaveanelementforeveryindex", {0, 0, 0}},
+    };
+    for (const auto& [breakpoints, index, key, expected] : cases) {
+        for (const LookupIntrp method : {LOOKUP_INTRP_LINEAR, LOOKUP_INTRP_BELOW}) {
+            Context context;
+            context.client().eventLevel = FXP_DIAG_ERROR;
+            Interpolation lookup(context, kTens);
+            lookup.method = method;
+            lookup.rangeCheck = LOOKUP_CHECK_NONE;
+            lookup.interpolate(breakpoints, indices(index), fractions({0}));
+            const Array y = Array::zeros(sfix(7), 3);
+            EXPECT_EQ(lookup.into(y), key);
+            EXPECT_EQ(y.values(), expected);
+        }
+    }
+}
+
+TEST(InterpolationND, OneInterpolationStartsAtItsOffset)
+{
+    const Array index(ufix(8), {});
+    const Array fraction = fractions({});
+    const unsigned long long one = 1;
+    const Fat zero{};
+    const Fat quarter = fatOf(1024, kFraction);
+    fxpScalarOversizedComplex_tag result;
+    const auto from = [&](unsigned long long offset) {
+        Context context;
+        return keyOf(fxpKFInterpLinearND(context, context, kTens.prop(), kTens.prop(), kTens.prop(), 0, offset,
+                                         &one, &one, &result, kTens.prop(), &zero, index.prop(), &quarter,
+                                         fraction.prop(), static_cast<const char*>(kTens.data()), kTens.prop(),
+                                         &kFloorWrap, HOW_LIN_INTERP_SAME_WL_UNSIGNED,
+                                         HOW_LIN_INTERP_SAME_WL_UNSIGNED, LOOKUP_EXTRP_CLIP, nullptr, nullptr));
+    };
+    EXPECT_EQ(from(2), "");
+    EXPECT_EQ(from(3), "fxpKFInterpND_YDatahaveanelementforeveryindex");
+    EXPECT_EQ(storedOf(result.re, sfix(16)), 50);
+}
+
+TEST(InterpolationTypes, FollowTheTargetsIntegers)
+{
+    Context context; // Its largest integer has 32 bits.
+    const std::tuple<Type, Type, Type> differences[] = {
+        {ufix(12, 3), ufix(8), sfix(16, 3)}, {sfix(16), kDouble, sfix(32)},   {sfix(32), kDouble, ufix(32)},
+        {sfix(32), ufix(40), sfix(64)},      {sfix(100), ufix(8), sfix(128)}, {sfix(128), ufix(8), ufix(128)},
+    };
+    for (const auto& [value, other, expected] : differences) {
+        Type result;
+        HowLinInterp method{};
+        fxpMakeDifferenceType(context, &value, &value, &other, &result, &method);
+        EXPECT_EQ(result, expected);
+        EXPECT_EQ(method, expected.isSigned() ? HOW_LIN_INTERP_WIDER_SIGNED : HOW_LIN_INTERP_SAME_WL_UNSIGNED);
+    }
+    const fxpProdHardware target;
+    EXPECT_EQ(fxpGetDifferenceTypeContainerWordLength(&target, false, 128), 128U);
+    EXPECT_EQ(fxpGetDifferenceTypeContainerWordLength(nullptr, false, 32), 33U);
+
+    const Type fraction = ufix(8, 8);
+    const Type table = sfix(16, 2);
+    const std::tuple<Type, int, Type> intermediates[] = {
+        {ufix(8), 1, sfix(32, 10)}, {ufix(8), 2, sfix(32, 17)}, {ufix(40), 2, sfix(33, 18)}};
+    for (const auto& [other, dimensions, expected] : intermediates) {
+        Type result;
+        fxpGetInterpIntermediate(context, &other, &fraction, &table, dimensions, &result);
+        EXPECT_EQ(result, expected);
+    }
+
+    EXPECT_EQ(fxpGetContainerSize(context, 12), 16U);
+    EXPECT_EQ(fxpGetContainerSize(context, 33), 0U);
+}
+
+} // namespace
