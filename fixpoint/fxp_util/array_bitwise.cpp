@@ -16,9 +16,10 @@ auto onChunksOf(const fxpDataTypeProp& type)
 {
     constexpr int kChunkBits = kBits<std::uint32_t>;
     const auto mask = lowMask<UInt128>((Word(type).length + kChunkBits - 1) / kChunkBits * kChunkBits);
-    return [mask](Fat y, Fat x) {
-        return fromBits((bitsOf(y) & ~mask) | (Operator()(bitsOf(y), bitsOf(x)) & mask));
-    };
+    return Either{[mask](Fat y, Fat x) {
+                      return fromBits((bitsOf(y) & ~mask) | (Operator()(bitsOf(y), bitsOf(x)) & mask));
+                  },
+                  [word = Word(type)](Lanes y, Lanes x) { return y.block.mapIn(word, Operator(), y, x); }};
 }
 
 template <class Operator>
@@ -110,5 +111,10 @@ void* fxpBitwiseComplement(fxpBlockProperties* bp, void* y, const fxpArrayProp_t
 
     const Cast toOutput(call, out.type(), in.type());
     const Word word(out.type());
-    return mapEachInput(call, out, in, [&](Fat x) { return word.wrap(~bitsOf(toOutput(x))); });
+    const Either invert{[&](Fat x) { return word.wrap(~bitsOf(x)); },
+                        [&](Lanes x) {
+                            return x.block.mapIn(word, std::bit_xor(), x,
+                                                 x.block.broadcast(word.wrap(~UInt128{0}), out.type()));
+                        }};
+    return mapEachInput(call, out, in, [&](auto x) { return invert(toOutput(x)); });
 }

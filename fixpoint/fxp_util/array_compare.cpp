@@ -42,12 +42,34 @@ int answer(fxpComparisonType kind, int order)
 /// part that is zero in its own type.
 auto comparands(Call& call, const Input& in, const fxpDataTypeProp& compareType, bool isComplex)
 {
-    return Expanded(in, [&call, &in, isComplex, cast = Cast(call, compareType, in.type())](std::size_t i) {
-        const auto imag = [&] {
-            return in.isComplex() ? in.imag(i) : fromReal(call, in.type(), 0.0, call.modes());
-        };
-        return Complex{cast(in.real(i)), isComplex ? cast(imag()) : Fat{}};
-    });
+    const auto prepare = [&call, &in, isComplex, cast = Cast(call, compareType, in.type())]<class At>(At&& at) {
+        if constexpr (std::same_as<At, Block&>) {
+            return cast(in.real(at));
+        } else {
+            const auto imag = [&] {
+                return in.isComplex() ? in.imag(at) : fromReal(call, in.type(), 0.0, call.modes());
+            };
+            return Complex{cast(in.real(at)), isComplex ? cast(imag()) : Fat{}};
+        }
+    };
+    return Expanded(in, prepare, &compareType);
+}
+
+/// Lanes of `valueFor(three-way result)`, which gives values of the output's type.
+template <class ValueFor>
+Lanes compareLanes(Lanes a, Lanes b, Word compareWord, const Output& out, ValueFor valueFor)
+{
+    Block& block = a.block;
+    const Word outWord(out.type());
+    return block.withLaneOf(
+        std::max(compareWord.magnitudeBits(), outWord.magnitudeBits()) + 1, [&]<class Lane>(Lane) {
+            const auto stored = [&](fxpCompareResult order) { return outWord.valueOf<Lane>(valueFor(order)); };
+            const auto choose = [less = stored(FXP_COMPARE_LESS), equal = stored(FXP_COMPARE_EQUAL),
+                                 greater = stored(FXP_COMPARE_GREATER)](Lane x, Lane y) {
+                return (-Lane{x < y} & less) | (-Lane{x == y} & equal) | (-Lane{x > y} & greater);
+            };
+            return block.map<Lane>(choose, block.as<Lane>(a), block.as<Lane>(b));
+        });
 }
 
 /// Loads two thin elements, lets `compare` write their three-way result, and turns that into the kind's answer.
@@ -85,15 +107,23 @@ void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const 
     const Comparison compare(*compareType);
     const OneOrZero valueOf(out.type());
     const Fat minusOne = kind == FXP_RELATION_THREE_WAY ? constant(out.type(), -1.0) : Fat{};
-    forEachElement(call, out.width(), [&](std::size_t i) {
+    const auto valueFor = [&](fxpCompareResult order) {
+        const int result = answer(kind, order);
+        return result < 0 ? minusOne : valueOf(result != 0);
+    };
+    const auto step = [&](std::size_t i) {
         const Complex& first = lefts[i];
         const Complex& second = rights[i];
         call.requireOrEnd(isKnown(kind), kUnknownKind);
         fxpCompareResult order = compare(first.re, second.re);
         if (isComplex && asksForEquality && order == FXP_COMPARE_EQUAL)
             order = compare(first.im, second.im);
-        const int result = answer(kind, order);
-        out.store(i, {result < 0 ? minusOne : valueOf(result != 0), valueOf(false)});
+        out.store(i, {valueFor(order), valueOf(false)});
+    };
+    forEachElement(call, 0, out.width(), step, [&](Block& block) {
+        return isKnown(kind) && !isComplex &&
+               out.storeReal(block,
+                             compareLanes(lefts[block], rights[block], Word(*compareType), out, valueFor));
     });
     return call.finish();
 }

@@ -16,12 +16,35 @@ namespace {
 
 enum class Extreme { Min, Max };
 
-auto chooser(Extreme extreme, const fxpDataTypeProp& type)
-{
-    return [extreme, order = Comparison(type)](Fat a, Fat b) {
-        return extreme == Extreme::Max ? order.max(a, b) : order.min(a, b);
-    };
-}
+/// Chooses the smaller or the larger of two values of a type.
+class Chooser {
+public:
+    Chooser(Extreme extreme, const fxpDataTypeProp& type)
+        : isMax_(extreme == Extreme::Max), word_(type), order_(type)
+    {}
+
+    Fat operator()(Fat a, Fat b) const { return isMax_ ? order_.max(a, b) : order_.min(a, b); }
+
+    Lanes operator()(Lanes a, Lanes b) const
+    {
+        return isMax_ ? a.block.mapIn(
+                            word_, [](auto x, auto y) { return x < y ? y : x; }, a, b)
+                      : a.block.mapIn(
+                            word_, [](auto x, auto y) { return y < x ? y : x; }, a, b);
+    }
+
+    std::optional<Fat> operator()(Fat best, Lanes others) const
+    {
+        const auto [min, max] = others.block.extremes(others);
+        const Fat next = (*this)(best, word_.wrap(static_cast<UInt128>(isMax_ ? max : min)));
+        return others.block.commit() ? std::optional(next) : std::nullopt;
+    }
+
+private:
+    bool isMax_;
+    Word word_;
+    Comparison order_;
+};
 
 void* findExtreme(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                   const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Extreme extreme,
@@ -36,8 +59,8 @@ void* findExtreme(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
     checkRealReduction(call, out, in, keys);
 
     const LoggedCast toOutput(call, out, in);
-    const auto element = [&](std::size_t k) { return in.real(k); };
-    out.storeReal(0, toOutput(fold(call, in.width(), element, chooser(extreme, in.type()))));
+    const auto element = [&](auto&& at) { return in.real(at); };
+    out.storeReal(0, toOutput(fold(call, in.width(), element, Chooser(extreme, in.type()))));
     return call.finish();
 }
 
@@ -50,7 +73,7 @@ void* refineExtremes(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yP
     const Input in(call, u, uProp);
     checkRealElementwise(call, out, in, keys);
 
-    return updateEachOutput(call, out, in, LoggedCast(call, out, in), chooser(extreme, out.type()));
+    return updateEachOutput(call, out, in, LoggedCast(call, out, in), Chooser(extreme, out.type()));
 }
 
 /// The value of the operation type whose bytes are real-world zero in the storage type.

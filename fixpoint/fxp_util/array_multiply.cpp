@@ -4,6 +4,7 @@
 #include "fxp_util/loop/checks.hpp"
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
+#include "fxp_util/loop/lane_matrix.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/scalar/product.hpp"
 
@@ -48,6 +49,12 @@ public:
         if (!aIsComplex_ && !bIsComplex_)
             return {real, {}};
         return {real, logged_(aIsComplex_ ? (*multiply)(a.im, b.re) : (*multiply)(a.re, b.im))};
+    }
+
+    Lanes operator()(Lanes a, Lanes b) const
+    {
+        const auto* multiply = std::get_if<Product>(&route_);
+        return multiply ? logged_((*multiply)(a, b)) : a.block.decline();
     }
 
 private:
@@ -227,6 +234,8 @@ void* fxpMultiplyMatrix(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag*
                       fxpMsgId_fxpMultiplyMatrix_inputsarenotallowedbediscontiguous);
 
     const Fat zero = out.logged(fromReal(call, out.type(), 0.0, kNearestSaturate));
+    if (multiplyMatricesInLanes(call, out, left, right, MatrixSum::FromZero))
+        return call.finish();
     const LoggedSum add(call, out);
     return forEachRowAndColumn(call, out, left, right, [&](std::size_t i, std::size_t count, auto term) {
         out.store(i, foldOnto(call, Complex{zero, zero}, 0, count, term, partByPart(isComplex, add)));
@@ -249,6 +258,8 @@ void* fxpMultiplyMatrixAccum(fxpBlockProperties* bp, void* y, const fxpArrayProp
     call.requireOrEnd(!left.hasElementPointers() && !right.hasElementPointers(),
                       fxpMsgId_fxpMultiplyMatrixAccum_inputsarenotallowedbediscontiguous);
 
+    if (multiplyMatricesInLanes(call, out, left, right, MatrixSum::FromOutput))
+        return call.finish();
     const LoggedSum add(call, out);
     return forEachRowAndColumn(call, out, left, right, [&](std::size_t i, std::size_t count, auto term) {
         foldIntoOutput(call, out, i, isComplex, count, term, add);

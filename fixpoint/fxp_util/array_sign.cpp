@@ -19,7 +19,7 @@ void* fxpUnaryMinus(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
 
     const Cast toOutput(call, out.type(), in.type());
     const Negation negate(call, out.type());
-    return mapEachInput(call, out, in, [&](Fat x) { return out.logged(negate(toOutput(x))); });
+    return mapEachInput(call, out, in, [&](auto x) { return out.logged(negate(toOutput(x))); });
 }
 
 void* fxpAbs(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
@@ -38,9 +38,13 @@ void* fxpAbs(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, con
     fxpChangeFixptSigned2Unsigned(&magnitudeType);
     const Negation negate(call, in.type());
     const Cast toOutput(call, out.type(), magnitudeType);
-    return mapEachInput(call, out, in, [&](Fat x) {
-        return out.logged(toOutput(isNegative(x, in.type()) ? negate.unchecked(x) : x));
-    });
+    const Either magnitude{[&](Fat x) { return isNegative(x, in.type()) ? negate.unchecked(x) : x; },
+                           [&](Lanes x) {
+                               const auto absolute = [](auto stored) { return stored < 0 ? -stored : stored; };
+                               return in.hasBias() ? x.block.decline()
+                                                   : x.block.mapIn(Word(magnitudeType), absolute, x);
+                           }};
+    return mapEachInput(call, out, in, [&](auto x) { return out.logged(toOutput(magnitude(x))); });
 }
 
 void* fxpConj(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

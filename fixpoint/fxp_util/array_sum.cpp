@@ -101,7 +101,11 @@ void* sumSlices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, 
         call.require(!in.hasBias(), form.inputBias);
         call.require(out.isComplex() || !in.isComplex(), form.complex);
 
-        const auto term = [&](std::size_t k) { return in.eachPart(slice[k], toOutput); };
+        const Either term{[&](std::size_t k) { return in.eachPart(slice[k], toOutput); },
+                          [&](Block& block) {
+                              return slice.stride == 1 ? toOutput(in.real(block, slice[block.first()]))
+                                                       : block.decline();
+                          }};
         if (form.start == Reduction::Start::FromOutput)
             foldIntoOutput(call, out, i, in.isComplex(), slice.count, term, sum);
         else

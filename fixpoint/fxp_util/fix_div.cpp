@@ -190,7 +190,8 @@ void* fxpDivide(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, 
         }
         return {out.logged(divide(a.re, b.re)), top.isComplex() ? out.logged(divide(a.im, b.re)) : Fat{}};
     };
-    return storeEach(call, out, top.isComplex(), pairwise(top, bottom, quotient));
+    const Either quotients{quotient, [&](Lanes a, Lanes b) { return out.logged(divide(a, b)); }};
+    return storeEach(call, out, top.isComplex(), pairwise(top, bottom, quotients));
 }
 
 void* fxpReciprocal(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

@@ -31,6 +31,12 @@ public:
     bool hasBias() const { return type_.hasBias(); }
     /// The bytes of a real element, or of one part of a complex one.
     std::size_t partSize() const { return partSize_; }
+    /// Whether `count` real elements lie side by side from index `first` on.
+    bool isDense(std::size_t first, std::size_t count) const
+    {
+        return !isComplex() && partSize_ == format_.size() && first <= accessible_ &&
+               count <= accessible_ - first;
+    }
 
 protected:
     ArrayView(Call& call, const fxpArrayProp_tag& prop)
@@ -46,12 +52,6 @@ protected:
 
     std::size_t offsetOf(std::size_t i) const { return i * (isComplex() ? 2 * partSize_ : partSize_); }
 
-    /// Whether `count` real elements lie side by side from index `first` on.
-    bool isDense(std::size_t first, std::size_t count) const
-    {
-        return !isComplex() && partSize_ == format_.size() && first <= accessible_ &&
-               count <= accessible_ - first;
-    }
     /// Fills a block's lanes from index `first` on, or declines it.
     Lanes load(Block& block, const std::byte* data, std::size_t first) const;
 
@@ -91,11 +91,19 @@ public:
         return hasElementPointers() ? block.decline() : load(block, data_, first);
     }
 
+    Lanes operator[](Block& block) const { return real(block); }
+
     /// Element `i` with `formula` applied to its real part and then, if it has one, to its imaginary part.
     template <class Formula>
     Complex eachPart(std::size_t i, const Formula& formula) const
     {
         return {formula(real(i)), isComplex() ? formula(imag(i)) : Fat{}};
+    }
+
+    template <class Formula>
+    Lanes eachPart(Block& block, const Formula& formula) const
+    {
+        return inLanes(formula, real(block));
     }
 
     /// Where element `i` of an input that is not empty lies.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The element loop, and its usual shapes. A formula takes and returns fat scalars and logs what the operation
-// logs.
+// logs. One that takes lanes as well, and a source of elements that answers for a block as it does for an
+// index, make the loop go block by block where it can.
 
 #include "fxp_util/loop/arrays.hpp"
 
@@ -19,26 +20,40 @@ void forEachElement(const Call& call, std::size_t count, Step step)
 
 /// The part of the loop below that needs the memory of a block.
 template <class Step, class BlockStep>
-[[gnu::noinline]] void forEachBlock(Call& call, std::size_t first, std::size_t count, Step& step,
-                                    BlockStep& blockStep)
+[[gnu::noinline]] void forEachBlock(Call& call, std::size_t first, std::size_t end, Step step,
+                                    BlockStep blockStep)
 {
-    while (first < count && !call.stopped()) {
-        const std::size_t size = std::min(count - first, Block::kMaxSize);
-        if (Block block(call, first, size); !blockStep(block))
+    while (first < end && !call.stopped()) {
+        Block block(call, first, end);
+        std::size_t size = block.size();
+        if (!blockStep(block)) {
+            // It may be only the first element that lanes cannot do: that is where a scalar input is prepared.
+            size = first == 0 ? 1 : size;
             forEachElement(call, size, [&](std::size_t i) { step(first + i); });
+        }
         first += size;
     }
 }
 
-/// The same, offering the elements to `blockStep(block)` first; it returns whether it has done the block. The
-/// elements before `firstInLanes` always go one by one.
+/// Runs `step(i)` for each index from `first` up to `end`, until the call stops. The elements are offered to
+/// `blockStep(block)` first, which returns whether it has done the block.
 template <class Step, class BlockStep>
-void forEachElement(Call& call, std::size_t count, Step step, BlockStep blockStep, std::size_t firstInLanes = 0)
+void forEachElement(Call& call, std::size_t first, std::size_t end, Step step, BlockStep blockStep)
 {
-    const bool usesLanes = count >= Block::kMinSize;
-    forEachElement(call, usesLanes ? firstInLanes : count, step);
-    if (usesLanes)
-        forEachBlock(call, firstInLanes, count, step, blockStep);
+    if (end >= Block::kMinSize)
+        return forEachBlock(call, first, end, step, blockStep);
+    for (std::size_t i = first; i < end && !call.stopped(); ++i)
+        step(i);
+}
+
+/// The lanes that a source of elements has for a block; it is declined if the source answers for indices only.
+template <class Source>
+Lanes lanesOf(Source& source, Block& block)
+{
+    if constexpr (std::invocable<Source&, Block&>)
+        return source(block);
+    else
+        return block.decline();
 }
 
 /// Scalar expansion. Asked for the indices in order, it answers `prepare(i)` while the input has elements, and
@@ -48,7 +63,10 @@ class Expanded {
 public:
     using Value = std::invoke_result_t<Prepare, std::size_t>;
 
-    Expanded(const Input& in, Prepare prepare) : width_(in.width()), prepare_(prepare) {}
+    /// `type` is that of the answers; without it a scalar is not expanded over lanes.
+    Expanded(const Input& in, Prepare prepare, const fxpDataTypeProp* type = nullptr)
+        : width_(in.width()), type_(type), prepare_(prepare)
+    {}
 
     const Value& operator[](std::size_t i)
     {
@@ -57,8 +75,16 @@ public:
         return last_;
     }
 
+    Lanes operator[](Block& block)
+    {
+        if (width_ >= block.end())
+            return lanesOf(prepare_, block);
+        return width_ == 1 && block.first() != 0 && type_ ? block.broadcast(last_.re, *type_) : block.decline();
+    }
+
 private:
     std::size_t width_;
+    const fxpDataTypeProp* type_;
     Prepare prepare_;
     Value last_{};
 };
@@ -66,7 +92,16 @@ private:
 /// The input's elements as they are, expanded.
 inline auto expanded(const Input& in)
 {
-    return Expanded(in, [&in](std::size_t i) { return in[i]; });
+    return Expanded(
+        in, [&in](auto&& at) { return in[at]; }, in.isComplex() ? nullptr : &in.type());
+}
+
+/// The input's elements with `formula` applied to each part, which gives values of `type`, expanded.
+template <class Formula>
+auto expanded(const Input& in, const Formula& formula, const fxpDataTypeProp& type)
+{
+    return Expanded(
+        in, [&in, &formula](auto&& at) { return in.eachPart(at, formula); }, in.isComplex() ? nullptr : &type);
 }
 
 /// The same for their real parts alone.
@@ -88,12 +123,12 @@ void* mapEachOutput(Call& call, const Output& out, const Input& in, Formula form
         if (out.isComplex())
             out.storeImag(i, in.isComplex() ? formula(x.im, i) : zero);
     };
-    if constexpr (std::invocable<Formula, Lanes, std::size_t>)
-        forEachElement(call, out.width(), step, [&](Block& block) {
-            return in.width() == out.width() && out.storeReal(block, formula(in.real(block), block.first()));
-        });
-    else
-        forEachElement(call, out.width(), step);
+    forEachElement(call, 0, out.width(), step, [&](Block& block) {
+        if constexpr (std::invocable<Formula, Lanes, std::size_t>)
+            return out.storeReal(block, formula(u[block], block.first()));
+        else
+            return false;
+    });
     return call.finish();
 }
 
@@ -102,26 +137,22 @@ template <class Result>
 void* storeEach(Call& call, const Output& out, bool resultsAreComplex, Result result)
 {
     const Fat zero = out.imagForRealResults(resultsAreComplex);
-    forEachElement(call, out.width(), [&](std::size_t i) {
-        const Complex value = result(i);
-        out.store(i, {value.re, resultsAreComplex ? value.im : zero});
-    });
+    const auto step = [&](std::size_t i) {
+        Complex value = result(i);
+        out.storeReal(i, value.re);
+        out.storeImag(i, resultsAreComplex ? value.im : zero);
+    };
+    forEachElement(call, 0, out.width(), step,
+                   [&](Block& block) { return out.storeReal(block, lanesOf(result, block)); });
     return call.finish();
-}
-
-/// The input's elements with `formula` applied to each part, expanded.
-template <class Formula>
-auto expanded(const Input& in, const Formula& formula)
-{
-    return Expanded(in, [&in, &formula](std::size_t i) { return in.eachPart(i, formula); });
 }
 
 /// y[i] = formula(u[i]), part by part. A scalar input goes through the formula once. Finishes the call.
 template <class Formula>
 void* mapEachInput(Call& call, const Output& out, const Input& in, Formula formula)
 {
-    auto results = expanded(in, formula);
-    return storeEach(call, out, in.isComplex(), [&](std::size_t i) { return results[i]; });
+    auto results = expanded(in, formula, out.type());
+    return storeEach(call, out, in.isComplex(), [&](auto&& at) { return results[at]; });
 }
 
 /// Answers `formula(a[i], b[i])`, of whole elements, when asked for the indices in order. Scalar inputs go
@@ -129,8 +160,11 @@ void* mapEachInput(Call& call, const Output& out, const Input& in, Formula formu
 template <class Formula>
 auto pairwise(const Input& a, const Input& b, const Formula& formula)
 {
-    return [first = expanded(a), second = expanded(b), &formula](std::size_t i) mutable {
-        return formula(first[i], second[i]);
+    return [first = expanded(a), second = expanded(b), &formula]<class At>(At&& at) mutable {
+        if constexpr (std::same_as<At, Block&>)
+            return inLanes(formula, first[at], second[at]);
+        else
+            return formula(first[at], second[at]);
     };
 }
 
@@ -140,23 +174,27 @@ template <class Operand, class Combine>
 void* updateEach(Call& call, const Output& out, std::size_t count, bool operandsAreComplex, Operand operand,
                  const Combine& combine)
 {
-    forEachElement(call, count, [&](std::size_t i) {
-        const Complex x = operand(i);
+    const auto step = [&](std::size_t i) {
+        Complex x = operand(i);
         out.storeReal(i, combine(out.real(i), x.re));
         if (operandsAreComplex && out.isComplex())
             out.storeImag(i, combine(out.imag(i), x.im));
+    };
+    forEachElement(call, 0, count, step, [&](Block& block) {
+        return out.storeReal(block, inLanes(combine, out.real(block), lanesOf(operand, block)));
     });
     return call.finish();
 }
 
-/// y[i] = combine(y[i], prepare(u[i])), in the same way. A scalar input is prepared once.
+/// y[i] = combine(y[i], prepare(u[i])), in the same way; where `combine` takes lanes, `prepare` must give
+/// values of the output's type. A scalar input is prepared once.
 template <class Prepare, class Combine>
 void* updateEachOutput(Call& call, const Output& out, const Input& in, const Prepare& prepare,
                        const Combine& combine)
 {
-    auto operands = expanded(in, prepare);
+    auto operands = expanded(in, prepare, out.type());
     return updateEach(
-        call, out, out.width(), in.isComplex(), [&](std::size_t i) { return operands[i]; }, combine);
+        call, out, out.width(), in.isComplex(), [&](auto&& at) { return operands[at]; }, combine);
 }
 
 } // namespace tarvon

@@ -133,7 +133,7 @@ void Block::noteLogged(Lanes lanes, const fxpDataTypeProp& type)
 bool Block::commit()
 {
     fxpBlockProperties* bp = call_.context();
-    if (isDeclined() || (overflows_ != 0 && isNextEventReported(bp, FXP_OVERFLOW_WRAP)) ||
+    if (isDeclined() || call_.stopped() || (overflows_ != 0 && isNextEventReported(bp, FXP_OVERFLOW_WRAP)) ||
         (saturations_ != 0 && isNextEventReported(bp, FXP_OVERFLOW_SATURATE)))
         return false;
 

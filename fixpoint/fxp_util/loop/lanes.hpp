@@ -38,12 +38,17 @@ public:
     /// Fewer elements are done faster one by one.
     static constexpr std::size_t kMinSize = 16;
 
-    Block(Call& call, std::size_t first, std::size_t size) : call_(call), first_(first), size_(size) {}
+    /// As many of the elements from `first` up to `end` as a block holds.
+    Block(Call& call, std::size_t first, std::size_t end)
+        : call_(call), first_(first), end_(end), size_(std::min(end - first, kMaxSize))
+    {}
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
     /// The index of the first element.
     std::size_t first() const { return first_; }
+    /// The index at which the loop ends that the block is part of.
+    std::size_t end() const { return end_; }
     /// The number of lanes. A declined block has none, so that its remaining steps do nothing.
     std::size_t size() const { return size_; }
     bool isDeclined() const { return size_ == 0; }
@@ -95,6 +100,13 @@ public:
         return {*this, out};
     }
 
+    /// The same for lanes of stored integers, computed in the lane of a word that holds them and the results.
+    template <class Formula, std::same_as<Lanes>... Operands>
+    Lanes mapIn(Word word, Formula formula, Operands... operands)
+    {
+        return withLaneOf(word, [&]<class Lane>(Lane) { return map<Lane>(formula, as<Lane>(operands)...); });
+    }
+
     /// The stored integers as `Lane`, which must hold them. Doubles decline the block.
     template <class Lane>
     const Lane* as(Lanes lanes);
@@ -120,6 +132,7 @@ private:
 
     Call& call_;
     std::size_t first_;
+    std::size_t end_;
     std::size_t size_;
     std::size_t used_ = 0;
     std::size_t overflows_ = 0;
@@ -130,5 +143,23 @@ private:
     double maxLogged_ = -std::numeric_limits<double>::infinity();
     alignas(64) std::array<std::byte, kMemory> memory_;
 };
+
+/// Applies a step to lanes, or declines their block if it takes fat scalars only.
+template <class Step, std::same_as<Lanes>... More>
+Lanes inLanes(const Step& step, Lanes first, More... more)
+{
+    if constexpr (std::invocable<const Step&, Lanes, More...>)
+        return step(first, more...);
+    else
+        return first.block.decline();
+}
+
+/// One step made of a form for fat scalars or indices and a form for lanes or blocks.
+template <class... Forms>
+struct Either : Forms... {
+    using Forms::operator()...;
+};
+template <class... Forms>
+Either(Forms...) -> Either<Forms...>;
 
 } // namespace tarvon

@@ -17,7 +17,11 @@ public:
         : logged_(out.logged), cast_(call, out.type(), in.type())
     {}
 
-    Fat operator()(Fat x) const { return logged_(cast_(x)); }
+    template <class Value>
+    Value operator()(Value x) const
+    {
+        return logged_(cast_(x));
+    }
 
 private:
     const MinMaxLog& logged_;
@@ -30,13 +34,23 @@ enum class Direction { Add, Subtract };
 class LoggedSum {
 public:
     LoggedSum(Call& call, const Output& out, Direction direction = Direction::Add)
-        : logged_(out.logged), sum_(call, out.type()), subtract_(direction == Direction::Subtract)
+        : out_(out), sum_(call, out.type()), subtract_(direction == Direction::Subtract)
     {}
 
-    Fat operator()(Fat y, Fat x) const { return logged_(sum_(y, x, subtract_)); }
+    template <class Value>
+    Value operator()(Value y, Value x) const
+    {
+        return out_.logged(sum_(y, x, subtract_));
+    }
+
+    std::optional<Fat> operator()(Fat total, Lanes terms) const
+    {
+        const Fat next = sum_.fold(total, terms, subtract_, out_.logged);
+        return out_.commit(terms.block) ? std::optional(next) : std::nullopt;
+    }
 
 private:
-    const MinMaxLog& logged_;
+    const Output& out_;
     Sum sum_;
     bool subtract_;
 };
@@ -60,8 +74,10 @@ class Deferred {
 public:
     explicit Deferred(Plan plan) : plan_(plan) {}
 
+    using Step = std::invoke_result_t<Plan>;
+
     template <class... Operands>
-    auto operator()(const Operands&... operands) const
+    std::invoke_result_t<const Step&, const Operands&...> operator()(const Operands&... operands) const
     {
         if (!step_)
             step_.emplace(plan_());
@@ -70,7 +86,7 @@ public:
 
 private:
     Plan plan_;
-    mutable std::optional<std::invoke_result_t<Plan>> step_;
+    mutable std::optional<Step> step_;
 };
 
 } // namespace tarvon

@@ -88,6 +88,8 @@ public:
     }
     Lanes operator()(Lanes a, Lanes b) const;
 
+    const NarrowingPlan& plan() const { return plan_; }
+
 private:
     /// How the magnitude of a product of up to 256 bits is brought within `kMaxMagnitudeBits`.
     enum class Squeeze {

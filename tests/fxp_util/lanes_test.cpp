@@ -1,0 +1,222 @@
+// Contiguous arrays go through vector lanes and element pointers do not, and nothing may tell the two apart.
+
+#include "support/fixtures.hpp"
+
+using namespace test;
+
+namespace {
+
+/// Also counts the notices of saturation, which a client gets one by one.
+struct CountingClient : Client {
+    void handleSaturationToMin() override { ++notices; }
+
+    int notices = 0;
+};
+
+/// Everything that a caller can see of a call.
+struct Outcome {
+    std::vector<char> bytes;
+    std::string result;
+    Keys reports;
+    std::vector<int> counts;
+    Doubles range;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Outcome& outcome)
+{
+    return stream << testing::PrintToString(
+               std::tie(outcome.result, outcome.reports, outcome.counts, outcome.range));
+}
+
+struct Operands {
+    Array y;
+    Array a;
+    Array b;
+    fxpOperationChoices choices;
+};
+
+using Operation = std::function<void*(fxpBlockProperties*, const Operands&)>;
+
+Outcome run(const Operation& operation, const Operands& operands, const CountingClient& settings)
+{
+    fxpBlockProperties context;
+    auto* client = new CountingClient(settings);
+    context.setFxpClientProp(client);
+    const int strictUses = CVFEAT_StrictSingleMath->useCount();
+    const int loggingUses = CVFEAT_FxpAdvancedInstrumentation->useCount();
+
+    Outcome outcome;
+    outcome.result = keyOf(operation(&context, operands));
+    const auto* bytes = static_cast<const char*>(operands.y.data());
+    outcome.bytes.assign(bytes, bytes + operands.y.prop()->width * operands.y.prop()->dtSize);
+    outcome.reports = client->errors;
+    outcome.reports.insert(outcome.reports.end(), client->warnings.begin(), client->warnings.end());
+    const fxpLogStruct_tag& log = *client->getFxpLogs();
+    outcome.counts = {log.overflowCount,
+                      log.saturationCount,
+                      log.divByZeroCount,
+                      client->notices,
+                      log.isAlwaysInteger,
+                      CVFEAT_StrictSingleMath->useCount() - strictUses,
+                      CVFEAT_FxpAdvancedInstrumentation->useCount() - loggingUses};
+    outcome.range = {log.minValue, log.maxValue};
+    return outcome;
+}
+
+template <class Function, class... Extra>
+Operation unary(Function function, Extra... extra)
+{
+    return [=](fxpBlockProperties* bp, const Operands& x) {
+        return function(bp, x.y.data(), x.y.prop(), x.a.data(), x.a.prop(), extra..., &x.choices);
+    };
+}
+
+template <class Function>
+Operation binary(Function function)
+{
+    return [=](fxpBlockProperties* bp, const Operands& x) {
+        return function(bp, x.y.data(), x.y.prop(), x.a.data(), x.a.prop(), x.b.data(), x.b.prop(), &x.choices);
+    };
+}
+
+Operation comparison(fxpComparisonType kind)
+{
+    return [=](fxpBlockProperties* bp, const Operands& x) {
+        return fxpCompare(bp, kind, x.y.data(), x.y.prop(), &x.b.type(), x.a.data(), x.a.prop(), x.b.data(),
+                          x.b.prop(), &x.choices);
+    };
+}
+
+class Lanes : public testing::Test {
+protected:
+    Type type()
+    {
+        const int kind = random.between(0, 15);
+        if (kind < 2)
+            return kind == 0 ? kBoolean : random.scaledType();
+        return random.type(kind < 11 ? 34 : 128, 20);
+    }
+
+    /// Mostly small values with a few at the boundaries, so that some blocks have events and others have none.
+    Array integers(const Type& type, std::size_t count)
+    {
+        const Type small(type.isSigned(), random.between(1, type.wordLength), 0);
+        const Ints pool = random.stored(small, 24);
+        const int rarity = random.between(0, 1) == 0 ? 3 : 1500;
+        Ints stored(count);
+        std::ranges::generate(stored, [&] {
+            return random.between(0, rarity) == 0 ? random.stored(type) : pool[random.between(0, 23)];
+        });
+        return Array::ofStored(type, stored);
+    }
+
+    Array reals(std::size_t count)
+    {
+        const double rare[] = {HUGE_VAL, -HUGE_VAL, std::nan(""), 5e-324, -5e-324, -0.0, 1e300};
+        const int scale = random.between(-30, 10);
+        Doubles values(count);
+        std::ranges::generate(values, [&] {
+            return random.between(0, 700) == 0 ? rare[random.between(0, 6)]
+                                               : std::ldexp(random.between(-5000, 5000), scale);
+        });
+        return {random.between(0, 1) == 0 ? kDouble : kSingle, values};
+    }
+
+    Array input(std::size_t count)
+    {
+        return random.between(0, 7) == 0 ? reals(count) : integers(type(), count);
+    }
+
+    CountingClient client()
+    {
+        CountingClient client;
+        client.getFxpLogs()->logMode = random.between(0, 1) == 0 ? FXP_LOG_MIN_MAX : FXP_LOG_OFF;
+        client.eventLevel = static_cast<fxpClientDiagnosticSetting>(random.between(0, 2));
+        client.onError = static_cast<Client::Errors>(random.between(0, 2));
+        client.isInitialising = random.between(0, 15) == 0;
+        client.setSilenceReportOfSatOverflow(random.between(0, 15) == 0);
+        client.netSlopeMethod = static_cast<FxpUseDivisionForNetSlopeComputation>(random.between(0, 1));
+        return client;
+    }
+
+    enum class Output { Elementwise, Scalar };
+
+    void expectUnobservable(const Operation& operation, Output output, int trials = 300)
+    {
+        constexpr std::size_t kLengths[] = {16, 17, 40, 63, 100, 100, 200, 1023, 1024, 1025, 1026, 2100};
+        for (int trial = 0; trial < trials && !HasFailure(); ++trial) {
+            const std::size_t length = kLengths[random.between(0, std::size(kLengths) - 1)];
+            const auto width = [&] { return random.between(0, 9) == 0 ? 1 : length; };
+            Array a = input(output == Output::Scalar ? length : width());
+            const bool oneType = a.type().storesInteger() && random.between(0, 2) == 0;
+            Array b = oneType ? integers(a.type(), width()) : input(width());
+            Array y = integers(oneType ? a.type() : type(), output == Output::Scalar ? 1 : length);
+            const Operands contiguous{y, a, b, random.choices()};
+            const Operands pointers{y, a.throughPointers(), b.throughPointers(), contiguous.choices};
+            const CountingClient settings = client();
+            const ScopedSwitch advanced("FxpAdvancedInstrumentation", random.between(0, 9) == 0);
+            EXPECT_EQ(run(operation, contiguous, settings), run(operation, pointers, settings))
+                << a.type() << " and " << b.type() << " into " << y.type() << ", " << contiguous.choices
+                << ", trial " << trial;
+        }
+    }
+
+    Random random;
+};
+
+TEST_F(Lanes, ConversionCannotBeToldFromTheElementLoop)
+{
+    expectUnobservable(unary(fxpConvert), Output::Elementwise, 2000);
+}
+
+TEST_F(Lanes, NorCanOperationsOfOneInput)
+{
+    for (const auto function : {fxpUnaryMinus, fxpAbs, fxpAccumPos, fxpAccumNeg, fxpMinRefine, fxpMaxRefine,
+                                fxpBitwiseAndEqual, fxpBitwiseXorEqual, fxpBitwiseComplement})
+        expectUnobservable(unary(function), Output::Elementwise);
+}
+
+TEST_F(Lanes, NorCanOperationsOfTwoInputs)
+{
+    for (const Operation& operation :
+         {binary(fxpMultiply), binary(fxpMultiplyAccum), binary(fxpDivide),
+          comparison(FXP_RELATION_LESS_OR_EQUAL), comparison(FXP_RELATION_THREE_WAY)})
+        expectUnobservable(operation, Output::Elementwise, 800);
+}
+
+TEST_F(Lanes, NorCanReductions)
+{
+    for (const Operation& operation : {unary(fxpSumPosCollapse, -1), unary(fxpAccumNegCollapse, 0),
+                                       unary(fxpMinCollapse), unary(fxpMaxCollapse), binary(fxpDotProduct)})
+        expectUnobservable(operation, Output::Scalar, 600);
+}
+
+// Matrices cannot be given by element pointers; logging is what sends them through the element loop.
+TEST_F(Lanes, NorCanMatrixProducts)
+{
+    for (int trial = 0; trial < 300 && !HasFailure(); ++trial) {
+        const auto side = [&] {
+            return static_cast<std::size_t>(random.between(0, 3) == 0 ? random.between(63, 70)
+                                                                      : random.between(1, 20));
+        };
+        const std::size_t rows = side(), depth = side(), columns = random.between(1, 3);
+        const Array a = integers(random.type(20, 3), rows * depth).shaped({rows, depth});
+        const Array b = integers(random.type(20, 3), depth * columns).shaped({depth, columns});
+        const Type outType(trial % 4 != 0, random.between(16, 56), random.between(-6, 6));
+        const Array y = integers(outType, rows * columns).shaped({rows, columns});
+        const Operation multiply = binary(trial % 2 == 0 ? fxpMultiplyMatrix : fxpMultiplyMatrixAccum);
+        const fxpOperationChoices choices = random.choices();
+
+        CountingClient settings;
+        const Outcome tiled = run(multiply, {y, a, b, choices}, settings);
+        settings.getFxpLogs()->logMode = FXP_LOG_MIN_MAX;
+        Outcome oneByOne = run(multiply, {y, a, b, choices}, settings);
+        oneByOne.range = tiled.range;
+        oneByOne.counts.back() = 0;
+        EXPECT_EQ(tiled, oneByOne) << a.type() << " and " << b.type() << " into " << outType << ", " << choices;
+    }
+}
+
+} // namespace
