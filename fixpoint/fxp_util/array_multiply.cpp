@@ -5,6 +5,7 @@
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/lane_matrix.hpp"
+#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/scalar/product.hpp"
 
@@ -130,6 +131,9 @@ void* fxpMultiply(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
                   const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
+    if (multiplyShortScalars(call, y, *yProp, a, *aProp, b, *bProp))
+        return call.finish();
+
     const Output out(call, y, yProp);
     const Input left(call, a, aProp);
     const Input right(call, b, bProp);

@@ -2,6 +2,7 @@
 
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
+#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
 
 #include <tarvon/array_convert.hpp>
@@ -36,6 +37,9 @@ void* accumulate(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                  const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, const Accumulation& form)
 {
     Call call(bp, choices);
+    if (accumulateShortScalar(call, y, *yProp, u, *uProp, form.direction == Direction::Subtract))
+        return call.finish();
+
     const Output out(call, y, yProp);
     const Input in(call, u, uProp);
     checkAccumulator(call, out, in, form);
@@ -50,6 +54,9 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
                       const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Direction direction)
 {
     Call call(bp, choices);
+    if (accumulateShortScalar(call, y, *yProp, u, *uProp, direction == Direction::Subtract))
+        return call.finish();
+
     const Output out(call, y, yProp);
     const Input in(call, u, uProp);
     checkAccumulator(call, out, in, kAdding);

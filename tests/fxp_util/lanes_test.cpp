@@ -145,7 +145,8 @@ protected:
 
     void expectUnobservable(const Operation& operation, Output output, int trials = 300)
     {
-        constexpr std::size_t kLengths[] = {16, 17, 40, 63, 100, 100, 200, 1023, 1024, 1025, 1026, 2100};
+        constexpr std::size_t kLengths[] = {1,   1,   1,    16,   17,   40,   63,  100,
+                                            100, 200, 1023, 1024, 1025, 1026, 2100};
         for (int trial = 0; trial < trials && !HasFailure(); ++trial) {
             const std::size_t length = kLengths[random.between(0, std::size(kLengths) - 1)];
             const auto width = [&] { return random.between(0, 9) == 0 ? 1 : length; };
@@ -191,6 +192,23 @@ TEST_F(Lanes, NorCanReductions)
     for (const Operation& operation : {unary(fxpSumPosCollapse, -1), unary(fxpAccumNegCollapse, 0),
                                        unary(fxpMinCollapse), unary(fxpMaxCollapse), binary(fxpDotProduct)})
         expectUnobservable(operation, Output::Scalar, 600);
+}
+
+TEST_F(Lanes, NorCanProductsOfLongWords)
+{
+    for (int trial = 0; trial < 1000 && !HasFailure(); ++trial) {
+        const int longest = trial % 2 == 0 ? 64 : 128;
+        const auto longType = [&](int fractionLength) {
+            return Type(random.between(0, 3) != 0, longest - random.between(0, 20), fractionLength);
+        };
+        const Array a = integers(longType(0), 40);
+        const Array b = integers(longType(0), 40);
+        const Array y = Array::zeros(longType(random.between(-longest - 2, 2)), 40);
+        const fxpOperationChoices choices = random.choices();
+        EXPECT_EQ(run(binary(fxpMultiply), {y, a, b, choices}, {}),
+                  run(binary(fxpMultiply), {y, a.throughPointers(), b, choices}, {}))
+            << a.type() << " and " << b.type() << " into " << y.type() << ", " << choices;
+    }
 }
 
 // Matrices cannot be given by element pointers; logging is what sends them through the element loop.

@@ -73,6 +73,19 @@ Lanes withFactors(Lanes a, Word aWord, Lanes b, Word bWord, int bits, Use use)
     });
 }
 
+/// The upper and the lower half of a product.
+std::pair<std::uint64_t, std::uint64_t> halvesOfProduct(std::int64_t a, std::int64_t b)
+{
+    const Int128 product = Int128{a} * b;
+    return {static_cast<std::uint64_t>(product >> kBits<std::int64_t>), static_cast<std::uint64_t>(product)};
+}
+
+std::pair<UInt128, UInt128> halvesOfProduct(Int128 a, Int128 b)
+{
+    Int256 product = Int256::signedProduct(a, b);
+    return {product.high(), product.low()};
+}
+
 /// The sums of the negative and of the positive values, between which every partial sum lies.
 template <class Lane>
 Extremes partialSumBounds(const Lane* values, std::size_t size)
@@ -162,12 +175,62 @@ Fat RadixSum::fold(Fat sum, Lanes terms, bool subtract, const MinMaxLog& steps) 
     return sum;
 }
 
+template <class Half>
+Lanes RadixProduct::inHalves(Lanes a, Lanes b) const
+{
+    using Bits = Wrapping<Half>;
+    Block& block = a.block;
+    const Half* x = block.as<Half>(a);
+    const Half* y = block.as<Half>(b);
+    auto* out = block.allocate<Half>();
+
+    // Whether to round up is told by four bits: the sign, the lowest kept, the half, and whether any is below
+    // that. A product that is not plainly in range takes the general way.
+    const Rounder<int> round(2, plan_.modes.rounding);
+    const Narrowing<Int256> general = plan_.in<Int256>();
+    const Word word = plan_.out;
+    const int dropped = plan_.shift.right;
+    const std::size_t events =
+        vectorised([=, this, &general, size = block.size(), half = Bits{1} << (dropped - 1),
+                    min = word.valueOf<Half>(word.smallest()), max = word.valueOf<Half>(word.largest())] {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                auto [high, low] = halvesOfProduct(x[i], y[i]);
+                const auto kept = static_cast<Half>(high << (kBits<Half> - dropped) | low >> dropped);
+                // The kept bits are all that there are if the upper half lies in [-half, half).
+                if (high + half < 2 * half && kept >= min && kept < max) [[likely]] {
+                    const int telling = (kept < 0 ? -8 : 0) + 4 * static_cast<int>(kept & 1) +
+                                        2 * ((low & half) != 0) + ((low & (half - 1)) != 0);
+                    out[i] = kept + (round(telling) - (telling >> 2));
+                } else {
+                    const auto [product, itsEvents] = longest(general, a_.wrap(x[i]), b_.wrap(y[i]));
+                    out[i] = static_cast<Half>(product.low());
+                    count += itsEvents;
+                }
+            }
+            return count;
+        });
+    block.noteOutOfRange(plan_.modes.overflow, events);
+    return {block, out};
+}
+
 Lanes RadixProduct::operator()(Lanes a, Lanes b) const
 {
     Block& block = a.block;
     const int exactBits = a_.magnitudeBits() + b_.magnitudeBits() + (a_.isSigned && b_.isSigned);
-    if (a_.length + b_.length > kMaxWordLength || plan_.shift.bitsNeeded > kBits<Int128>)
-        return wide(a, b);
+    const int widest = std::max({a_.magnitudeBits(), b_.magnitudeBits(), plan_.out.magnitudeBits()});
+    const auto suitsHalvesOf = [&](int bits) {
+        return plan_.shift.bitsNeeded > bits && widest < bits && plan_.shift.right > 0 &&
+               plan_.shift.right < bits && squeeze_ == Squeeze::None;
+    };
+    if (suitsHalvesOf(kBits<std::int64_t>))
+        return inHalves<std::int64_t>(a, b);
+    if (suitsHalvesOf(kBits<Int128>))
+        return inHalves<Int128>(a, b);
+    // Beyond this there is the event of the wrap into 128 bits to consider.
+    if (a_.length + b_.length > kMaxWordLength)
+        return block.decline();
+
     const bool isUnchanged = holdsUnchanged(plan_, exactBits, a_.isSigned || b_.isSigned);
     return withFactors(a, a_, b, b_, isUnchanged ? exactBits + 1 : plan_.shift.bitsNeeded,
                        [&]<class Int, class Factor>(Int, const Factor* x, const Factor* y) {
@@ -175,31 +238,6 @@ Lanes RadixProduct::operator()(Lanes a, Lanes b) const
                            return isUnchanged ? block.map<Int>(product, x, y)
                                               : narrowEach<Int>(block, plan_, product, x, y);
                        });
-}
-
-Lanes RadixProduct::wide(Lanes a, Lanes b) const
-{
-    Block& block = a.block;
-    if (squeeze_ != Squeeze::None || plan_.out.magnitudeBits() >= kBits<Int128>)
-        return block.decline();
-    const Int128* x = block.as<Int128>(a);
-    const Int128* y = block.as<Int128>(b);
-    auto* out = block.allocate<Int128>();
-    const std::size_t events = vectorised([=, narrow = plan_.in<Int256>(), size = block.size()] {
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            Int256 rounded = narrow.round(Int256::signedProduct(x[i], y[i]));
-            if (!narrow.fit.saturates() && inLongestWord(rounded) != rounded) {
-                rounded = inLongestWord(rounded);
-                ++count;
-            }
-            count += !narrow.fit.holds(rounded);
-            out[i] = static_cast<Int128>(narrow.fit(rounded).low());
-        }
-        return count;
-    });
-    block.noteOutOfRange(plan_.modes.overflow, events);
-    return {block, out};
 }
 
 Lanes RadixQuotient::operator()(Lanes numerator, Lanes denominator) const

@@ -31,6 +31,14 @@ Fat RadixProduct::wide(Fat a, Fat b) const
 
 Fat RadixProduct::apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const
 {
+    const auto [product, events] = longest(narrow, a, b);
+    for (int event = 0; event < events; ++event)
+        call_.reportOutOfRange(narrow.fit.overflow());
+    return narrow.fit.toFat(product);
+}
+
+std::pair<Int256, int> RadixProduct::longest(const Narrowing<Int256>& narrow, Fat a, Fat b) const
+{
     Int256 magnitude = Int256::product(a_.magnitude(a), b_.magnitude(b));
     if (squeeze_ == Squeeze::LowBits) {
         const bool sticky = (magnitude.low() & lowMask<UInt128>(kSqueezedBits)) != 0;
@@ -41,11 +49,13 @@ Fat RadixProduct::apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const
     }
     Int256 rounded = narrow.round(a_.isNegative(a) != b_.isNegative(b) ? -magnitude : magnitude);
 
-    if (!narrow.fit.saturates() && inLongestWord(rounded) != rounded) {
-        rounded = inLongestWord(rounded);
-        call_.reportOutOfRange(FXP_OVERFLOW_WRAP);
+    // A target wraps into its longest word first, and that is an event of its own.
+    int events = 0;
+    if (!narrow.fit.saturates()) {
+        const Int256 wrapped = rounded < 0 ? Int256(static_cast<Int128>(rounded.low())) : Int256(rounded.low());
+        events += std::exchange(rounded, wrapped) != wrapped;
     }
-    return narrow.fitted(call_, rounded);
+    return {narrow.fit(rounded), events + !narrow.fit.holds(rounded)};
 }
 
 RadixQuotient::RadixQuotient(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,

@@ -117,20 +117,19 @@ private:
           narrowing_(plan_.inShortest())
     {}
 
-    /// A target wraps a rounded product into its longest word first, and that is an event of its own.
-    static Int256 inLongestWord(Int256 rounded)
-    {
-        return rounded < 0 ? Int256(static_cast<Int128>(rounded.low())) : Int256(rounded.low());
-    }
-
     template <class Int>
     Fat apply(const Narrowing<Int>& narrow, Fat a, Fat b) const
     {
         return narrow(call_, a_.valueOf<Int>(a) * b_.valueOf<Int>(b));
     }
     Fat apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const;
+    /// The fitted product of 256 bits, and the number of its events.
+    std::pair<Int256, int> longest(const Narrowing<Int256>& narrow, Fat a, Fat b) const;
     Fat wide(Fat a, Fat b) const;
-    Lanes wide(Lanes a, Lanes b) const;
+    /// For operands and a result that fit `Half`, and a product of twice that size that loses part of its lower
+    /// half.
+    template <class Half>
+    Lanes inHalves(Lanes a, Lanes b) const;
 
     Call& call_;
     Word a_;
