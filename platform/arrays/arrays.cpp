@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tarvon::host::Array;
@@ -33,11 +34,12 @@ struct zrArray_tag {
     mutable std::vector<std::byte> imaginary;
     std::vector<Array> cells;
     std::vector<Field> fields;
+    std::shared_ptr<tavo::COSInstance> object;
 };
 
 namespace {
 
-/// Calls `use` with a zero of the class's element type; cells and structures get `otherwise`.
+/// Calls `use` with a zero of the class's element type; a class without one gets `otherwise`.
 template <class Result, class Use>
 Result withElementType(zrClassId classId, Result otherwise, Use use)
 {
@@ -103,6 +105,11 @@ zrArray_tag* zrCreateNumericMatrix(std::size_t rows, std::size_t columns, zrClas
     return zrCreateNumericArray(std::array{rows, columns}, classId, isComplex);
 }
 
+zrArray_tag* zrCreateNumericScalar(zrClassId classId)
+{
+    return zrCreateNumericMatrix(1, 1, classId, false);
+}
+
 zrArray_tag* zrCreateDoubleScalar(double value)
 {
     return createRow(ZR_DOUBLE, 1, &value);
@@ -157,7 +164,7 @@ zrClassId zrGetClassID(const zrArray_tag* array)
 
 std::uint32_t zrGetHeaderFlags(const zrArray_tag* array)
 {
-    return array->classId >= ZR_DOUBLE ? std::uint32_t{ZR_FLAG_NUMERIC} : 0;
+    return array->classId >= ZR_DOUBLE && array->classId <= ZR_UINT64 ? std::uint32_t{ZR_FLAG_NUMERIC} : 0;
 }
 
 bool zrIsComplex(const zrArray_tag* array)
@@ -291,4 +298,16 @@ void zrSetFieldByNumber(zrArray_tag* array, std::size_t index, int field, zrArra
     Array owned(value);
     if (hasField(array, field) && index < zrGetNumberOfElements(array))
         array->fields[field].values[index] = std::move(owned);
+}
+
+zrArray_tag* omCreateTAVOScalar(std::shared_ptr<tavo::COSInstance> object)
+{
+    auto* array = new zrArray_tag(ZR_OBJECT, {});
+    array->object = std::move(object);
+    return array;
+}
+
+tavo::COSInstance* omGetArrayElement(const zrArray_tag* array, std::size_t index)
+{
+    return index == 0 ? array->object.get() : nullptr;
 }

@@ -8,9 +8,14 @@
 #include <span>
 #include <string_view>
 
-/// An array of the host language: numeric, logical, text, cell or structure, stored column by column. Whoever
-/// creates one owns it until it is destroyed or put into a cell or field.
+/// An array of the host language: numeric, logical, text, cell, structure or object, stored column by column.
+/// Whoever creates one owns it until it is destroyed or put into a cell or field.
 struct zrArray_tag;
+
+namespace tavo {
+/// An object of the host's object system, which lives as long as an array refers to it.
+struct COSInstance;
+} // namespace tavo
 
 /// What an array holds.
 enum zrClassId : std::int32_t {
@@ -28,6 +33,7 @@ enum zrClassId : std::int32_t {
     ZR_UINT32,
     ZR_INT64,
     ZR_UINT64,
+    ZR_OBJECT = 18,
 };
 
 /// Bits of an array's header flags.
@@ -42,6 +48,8 @@ TARVON_HOST_API zrArray_tag* zrCreateNumericArray(std::span<const std::size_t> d
 /// A two-dimensional numeric or logical array of zeros.
 TARVON_HOST_API zrArray_tag* zrCreateNumericMatrix(std::size_t rows, std::size_t columns, zrClassId classId,
                                                    bool isComplex);
+/// A real numeric 1-by-1 array that holds zero.
+TARVON_HOST_API zrArray_tag* zrCreateNumericScalar(zrClassId classId);
 /// A 1-by-1 array of the value.
 TARVON_HOST_API zrArray_tag* zrCreateDoubleScalar(double value);
 TARVON_HOST_API zrArray_tag* zrCreateLogicalScalar(bool value);
@@ -75,7 +83,7 @@ TARVON_HOST_API bool zrIsScalar(const zrArray_tag* array);
 /// The number of elements for callers that count in an int. Throws the array error 39 when it does not fit.
 TARVON_HOST_API int zrGetNumberOfElementsAsInt(const zrArray_tag* array);
 
-/// The bytes of one element; 0 for cells and structures.
+/// The bytes of one element; 0 for cells, structures and objects.
 TARVON_HOST_API std::size_t zrGetElementSize(const zrArray_tag* array);
 /// The real and the imaginary elements; null when there are none.
 TARVON_HOST_API void* zrGetData(const zrArray_tag* array);
@@ -100,6 +108,11 @@ TARVON_HOST_API zrArray_tag* zrGetField(const zrArray_tag* array, std::size_t in
 /// Takes over `value` and puts it into a field; it is destroyed when there is no such element or field.
 TARVON_HOST_API void zrSetField(zrArray_tag* array, std::size_t index, const char* name, zrArray_tag* value);
 TARVON_HOST_API void zrSetFieldByNumber(zrArray_tag* array, std::size_t index, int field, zrArray_tag* value);
+
+/// A 1-by-1 array that refers to the object.
+TARVON_HOST_API zrArray_tag* omCreateTAVOScalar(std::shared_ptr<tavo::COSInstance> object);
+/// The object at an index; null when the array has no such element or holds no objects.
+TARVON_HOST_API tavo::COSInstance* omGetArrayElement(const zrArray_tag* array, std::size_t index);
 
 namespace tarvon::host {
 
