@@ -77,9 +77,13 @@
 #include <tarvon/value_checks.hpp>
 
 // Classifier and module
+#include <tarvon/algo_classifier.hpp>
+#include <tarvon/cast_fusion.hpp>
+#include <tarvon/module.hpp>
 
 // The host's facilities that a caller needs beside those in the signatures
 #include <tarvon_host/array_inputs.hpp>
 #include <tarvon_host/functions.hpp>
 #include <tarvon_host/model.hpp>
+#include <tarvon_host/objects.hpp>
 #include <tarvon_host/terminate.hpp>

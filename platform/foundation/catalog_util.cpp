@@ -108,6 +108,15 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilMessages()
          "The table must have an element for every combination of indices."},
 
         // Object bindings
+        {"fxpClassifierEmptyDataType", "A data type must be given as a structure that is not empty."},
+        {"fxpClassifierSignedness", "A data type needs the field IsSigned, a logical scalar."},
+        {"fxpClassifierWordLength", "A data type needs the field WordLength, a number from 1 to 2147483647."},
+        {"fxpClassifierFractionLength",
+         "A data type of three fields needs FractionLength, a number from -2147483647 to 2147483647."},
+        {"fxpClassifierWrongNumFields",
+         "A data type has the fields IsSigned and WordLength, and either FractionLength or Slope and Bias."},
+        {"fxpClassifierSlope", "A data type of four fields needs Slope, a finite and positive double."},
+        {"fxpClassifierBias", "A data type of four fields needs Bias, a finite double."},
     };
     return kEntries;
 }
