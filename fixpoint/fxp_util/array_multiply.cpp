@@ -124,16 +124,10 @@ void* forEachRowAndColumn(Call& call, const Output& out, const Input& left, cons
     return call.finish();
 }
 
-} // namespace
-
-void* fxpMultiply(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* a,
-                  const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,
-                  const fxpOperationChoices* choices)
+[[gnu::noinline]] void* multiplyEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* a,
+                                     const fxpArrayProp_tag* aProp, const void* b,
+                                     const fxpArrayProp_tag* bProp)
 {
-    Call call(bp, choices);
-    if (multiplyShortScalars(call, y, *yProp, a, *aProp, b, *bProp))
-        return call.finish();
-
     const Output out(call, y, yProp);
     const Input left(call, a, aProp);
     const Input right(call, b, bProp);
@@ -144,6 +138,18 @@ void* fxpMultiply(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
 
     const ElementProduct multiply(call, out, left, right);
     return storeEach(call, out, isComplex, pairwise(left, right, multiply));
+}
+
+} // namespace
+
+[[gnu::flatten]] void* fxpMultiply(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
+                                   const void* a, const fxpArrayProp_tag* aProp, const void* b,
+                                   const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
+{
+    Call call(bp, choices);
+    return multiplyShortScalars(call, y, *yProp, a, *aProp, b, *bProp)
+               ? call.finish()
+               : multiplyEach(call, y, yProp, a, aProp, b, bProp);
 }
 
 void* fxpMultiplyAccum(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* a,

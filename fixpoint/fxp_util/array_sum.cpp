@@ -33,13 +33,9 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
     call.require(out.isComplex() || !in.isComplex(), form.complex);
 }
 
-void* accumulate(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
-                 const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, const Accumulation& form)
+[[gnu::noinline]] void* accumulateEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* u,
+                                       const fxpArrayProp_tag* uProp, const Accumulation& form)
 {
-    Call call(bp, choices);
-    if (accumulateShortScalar(call, y, *yProp, u, *uProp, form.direction == Direction::Subtract))
-        return call.finish();
-
     const Output out(call, y, yProp);
     const Input in(call, u, uProp);
     checkAccumulator(call, out, in, form);
@@ -48,6 +44,16 @@ void* accumulate(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
     const LoggedCast toOutput(call, out, in);
     const LoggedSum sum(call, out, form.direction);
     return updateEachOutput(call, out, in, toOutput, sum);
+}
+
+[[gnu::flatten]] void* accumulate(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
+                                  const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices,
+                                  const Accumulation& form)
+{
+    Call call(bp, choices);
+    return accumulateShortScalar(call, y, *yProp, u, *uProp, form.direction == Direction::Subtract)
+               ? call.finish()
+               : accumulateEach(call, y, yProp, u, uProp, form);
 }
 
 void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
