@@ -133,7 +133,7 @@ private:
         const auto isBelow = [&](std::size_t k) { return lessThan_(u, x_[k]); };
         if (evenSearch_) {
             // A floating-point quotient can be one rounding short of a breakpoint, or past it.
-            const std::size_t k = std::min<std::size_t>((*evenSearch_)(u).index, lastInterval(maxIndex));
+            const std::size_t k = std::min<std::size_t>((*evenSearch_)(u), lastInterval(maxIndex));
             return !isBelow(k) && isBelow(k + 1) ? k : fxpLookupBisect(k, maxIndex, isBelow);
         }
         const auto start = static_cast<std::size_t>(

@@ -5,11 +5,10 @@
 namespace tarvon {
 namespace {
 
-EvenPosition fxpIndexClampFromReal(double steps, std::uint32_t maxIndex)
+/// A NaN counts as beyond the last breakpoint.
+std::uint32_t fxpIndexClampFromReal(double steps, std::uint32_t maxIndex)
 {
-    if (steps < maxIndex)
-        return {static_cast<std::uint32_t>(std::max(steps, 0.0)), FXP_COMPARE_LESS};
-    return {maxIndex, steps == maxIndex ? FXP_COMPARE_EQUAL : FXP_COMPARE_GREATER};
+    return steps < maxIndex ? static_cast<std::uint32_t>(std::max(steps, 0.0)) : maxIndex;
 }
 
 /// The type of the quotient of the two stored integers, with more bits where its step would be above one index.
@@ -44,7 +43,7 @@ fhpEvenSearch::fhpEvenSearch(Call& call, const fxpDataTypeProp& inputType, Fat f
         ofIntegers_.emplace(call, *this, haveOneType ? nullptr : subtractionType);
 }
 
-EvenPosition fhpEvenSearch::operator()(Fat u) const
+std::uint32_t fhpEvenSearch::operator()(Fat u) const
 {
     if (ofIntegers_)
         return (*ofIntegers_)(u);
@@ -52,7 +51,7 @@ EvenPosition fhpEvenSearch::operator()(Fat u) const
 }
 
 template <class Real>
-EvenPosition fhpEvenSearch::ofReals(Fat u) const
+std::uint32_t fhpEvenSearch::ofReals(Fat u) const
 {
     const auto real = [](Fat value, const fxpDataTypeProp& type) {
         if constexpr (std::same_as<Real, float>)
@@ -75,26 +74,15 @@ fhpEvenSearch::OfIntegers::OfIntegers(Call& call, const fhpEvenSearch& search,
                              : search.first_),
       sum_(silent_, differenceType_),
       divide_(call, quotientType_, differenceType_, search.spacingType_, kFloorWrap),
-      divideUpward_(silent_, quotientType_, differenceType_, search.spacingType_,
-                    {FXP_ROUNDING_CEILING, FXP_OVERFLOW_SATURATE}),
       toIndex_(call, kIndexType, quotientType_, kFloorSaturate)
 {}
 
-EvenPosition fhpEvenSearch::OfIntegers::operator()(Fat u) const
+std::uint32_t fhpEvenSearch::OfIntegers::operator()(Fat u) const
 {
-    const auto toLast = [&](Fat steps) {
-        return compareMixed(steps, quotientType_, fromBits(search_.maxIndex_), kIndexType);
-    };
-    const Fat distance = sum_.subtract(toDifferenceType_(u), first_);
-    const Fat steps = divide_(distance, search_.spacing_);
-    const fxpCompareResult order = toLast(steps);
-    if (order == FXP_COMPARE_LESS)
-        return {static_cast<std::uint32_t>(bitsOf(toIndex_(steps))), order};
-
-    // The floor hides a remainder, which puts the input beyond the last breakpoint.
-    const bool isOnLast =
-        order == FXP_COMPARE_EQUAL && toLast(divideUpward_(distance, search_.spacing_)) == FXP_COMPARE_EQUAL;
-    return {search_.maxIndex_, isOnLast ? FXP_COMPARE_EQUAL : FXP_COMPARE_GREATER};
+    const Fat steps = divide_(sum_.subtract(toDifferenceType_(u), first_), search_.spacing_);
+    if (compareMixed(steps, quotientType_, fromBits(search_.maxIndex_), kIndexType) != FXP_COMPARE_LESS)
+        return search_.maxIndex_;
+    return static_cast<std::uint32_t>(bitsOf(toIndex_(steps)));
 }
 
 } // namespace tarvon

@@ -96,13 +96,8 @@ Bracket fxpLookupBracket(std::size_t maxIndex, fxpCompareResult toFirst, fxpComp
     return {left, left + 1};
 }
 
-/// Where an input lies among evenly spaced breakpoints.
-struct EvenPosition {
-    std::uint32_t index = 0;                    ///< At most maxIndex.
-    fxpCompareResult toLast = FXP_COMPARE_LESS; ///< Against the last breakpoint; a NaN is greater.
-};
-
-/// Computes floor((u - first) / spacing) for inputs that are not below the first breakpoint.
+/// Computes floor((u - first) / spacing), up to maxIndex, for inputs that are not below the first breakpoint.
+/// The floor hides whether an input lies on the last breakpoint or beyond it; only an exact comparison tells.
 ///
 /// Integer types of one slope give the exact answer, provided that the subtraction type holds the difference.
 /// With a floating mode it is (1 / spacing) * (u - first), as a target computes it, which may be one rounding
@@ -116,14 +111,14 @@ public:
                   const fxpDataTypeProp& breakpointType, Fat spacing, const fxpDataTypeProp& spacingType,
                   const fxpDataTypeProp* subtractionType, std::uint32_t maxIndex);
 
-    EvenPosition operator()(Fat u) const;
+    std::uint32_t operator()(Fat u) const;
 
 private:
     class OfIntegers {
     public:
         OfIntegers(Call& call, const fhpEvenSearch& search, const fxpDataTypeProp* subtractionType);
 
-        EvenPosition operator()(Fat u) const;
+        std::uint32_t operator()(Fat u) const;
 
     private:
         const fhpEvenSearch& search_;
@@ -134,12 +129,11 @@ private:
         Fat first_;
         Sum sum_;
         Quotient divide_;
-        Quotient divideUpward_;
         Cast toIndex_;
     };
 
     template <class Real>
-    EvenPosition ofReals(Fat u) const;
+    std::uint32_t ofReals(Fat u) const;
 
     fxpDataTypeProp inputType_;
     fxpDataTypeProp breakpointType_;
