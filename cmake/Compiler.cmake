@@ -24,6 +24,10 @@ if(TARVON_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+if(TARVON_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # One of the project's shared libraries: every source below the calling folder, with its public headers.
 function(tarvon_add_library name headers)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
