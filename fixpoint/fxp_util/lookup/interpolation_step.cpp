@@ -46,14 +46,15 @@ InterpolationStep::Route InterpolationStep::plan(Call& intermediate) const
 // Operands of either sign wrap into an unsigned difference by design, so that subtraction reports nothing.
 InterpolationStep::OfIntegers::OfIntegers(const InterpolationStep& step, Call& intermediate,
                                           const StepTypes& working)
-    : step_(step), isOrdered_(working.method != HOW_LIN_INTERP_WIDER_SIGNED), productType_(working.product),
+    : step_(step), isOrdered_(working.method != HOW_LIN_INTERP_WIDER_SIGNED),
+      loggedProductType_(withBias(step.types_.product, 0.0)),
       silent_(nullptr, Modes{intermediate.modes().rounding, FXP_OVERFLOW_WRAP}), compare_(step.types_.value),
       keep_(step.call_, step.types_.sum, step.types_.value),
       toOperand_(silent_, working.operand, working.value),
       subtract_(isOrdered_ ? silent_ : intermediate, working.difference, working.difference, silent_.modes()),
       multiply_(intermediate, working.product, working.difference, working.fraction,
                 productModes(intermediate.modes(), working)),
-      loggedProduct_(intermediate, productType_), start_(step.call_, working.sum, working.value),
+      loggedProduct_(intermediate, loggedProductType_), start_(step.call_, working.sum, working.value),
       accumulate_(intermediate, working.sum, working.product)
 {}
 

@@ -49,8 +49,8 @@ private:
 
     private:
         const InterpolationStep& step_;
-        bool isOrdered_; ///< The smaller value is subtracted from the larger.
-        fxpDataTypeProp productType_;
+        bool isOrdered_;                    ///< The smaller value is subtracted from the larger.
+        fxpDataTypeProp loggedProductType_; ///< It keeps the factor, which the working type may have lost.
         Call silent_;
         Comparison compare_;
         Cast keep_;

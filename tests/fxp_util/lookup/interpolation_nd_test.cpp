@@ -92,9 +92,11 @@ TEST(InterpolationND, AFloatingDifferenceOfScaledValuesCountsSteps)
     const Type type(true, 16, 1.5, 0, 100.0);
     const Array difference(kDouble, {});
     Interpolation lookup(nullptr, Array(type, {130, 100}));
-    lookup.inputs.setIntermediates({.tableDifferences = difference.prop()});
+    Context inner;
+    lookup.inputs.setIntermediates({.context = inner, .tableDifferences = difference.prop()});
     lookup.interpolate(2, indices({0}), Array(kDouble, {0.25}));
     EXPECT_EQ(lookup.values(type, 1), Doubles{122.5});
+    EXPECT_EQ(inner.range(), (Doubles{7.5, 122.5})); // The product is logged in real-world units all the same.
 }
 
 TEST(InterpolationND, ASingleIntermediateRoundsEachOperation)
