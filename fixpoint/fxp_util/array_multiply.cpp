@@ -124,6 +124,45 @@ void* forEachRowAndColumn(Call& call, const Output& out, const Input& left, cons
     return call.finish();
 }
 
+/// The keys of a matrix product's checks, in their order.
+struct MatrixKeys {
+    MessageKey dimensions;
+    MessageKey complex;
+    MessageKey contiguity;
+};
+
+void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* a,
+                       const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,
+                       const fxpOperationChoices* choices, MatrixSum start, MatrixKeys keys)
+{
+    Call call(bp, choices);
+    const Output out(call, y, yProp);
+    const Input left(call, a, aProp);
+    const Input right(call, b, bProp);
+    const bool isComplex = left.isComplex() || right.isComplex();
+    const bool accumulates = start == MatrixSum::FromOutput;
+    if (accumulates)
+        call.require(!out.hasBias(), fxpMsgId_fxpMultiplyMatrixAccum_notyetconfiguredhandleoutputsnonzerobias);
+    call.requireOrEnd(dimensionsAgree(out, left, right), keys.dimensions);
+    // Imaginary parts can be dropped, but not be added to an output that has none.
+    if (accumulates)
+        call.requireOrEnd(out.isComplex() || !isComplex, keys.complex);
+    else
+        call.require(out.isComplex() || !isComplex, keys.complex);
+    call.requireOrEnd(!left.hasElementPointers() && !right.hasElementPointers(), keys.contiguity);
+
+    const Fat zero = accumulates ? Fat{} : out.logged(fromReal(call, out.type(), 0.0, kNearestSaturate));
+    if (multiplyMatricesInLanes(call, out, left, right, start))
+        return call.finish();
+    const LoggedSum add(call, out);
+    return forEachRowAndColumn(call, out, left, right, [&](std::size_t i, std::size_t count, auto term) {
+        if (accumulates)
+            foldIntoOutput(call, out, i, isComplex, count, term, add);
+        else
+            out.store(i, foldOnto(call, Complex{zero, zero}, 0, count, term, partByPart(isComplex, add)));
+    });
+}
+
 [[gnu::noinline]] void* multiplyEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* a,
                                      const fxpArrayProp_tag* aProp, const void* b,
                                      const fxpArrayProp_tag* bProp)
@@ -233,47 +272,20 @@ void* fxpMultiplyMatrix(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag*
                         const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,
                         const fxpOperationChoices* choices)
 {
-    Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
-    const bool isComplex = left.isComplex() || right.isComplex();
-    call.requireOrEnd(dimensionsAgree(out, left, right), fxpMsgId_fxpMultiplyMatrix_dimensionsdonotagree);
-    call.require(out.isComplex() || !isComplex, fxpMsgId_fxpMultiplyMatrix_outputbecomplexifeitherinputcomplex);
-    call.requireOrEnd(!left.hasElementPointers() && !right.hasElementPointers(),
-                      fxpMsgId_fxpMultiplyMatrix_inputsarenotallowedbediscontiguous);
-
-    const Fat zero = out.logged(fromReal(call, out.type(), 0.0, kNearestSaturate));
-    if (multiplyMatricesInLanes(call, out, left, right, MatrixSum::FromZero))
-        return call.finish();
-    const LoggedSum add(call, out);
-    return forEachRowAndColumn(call, out, left, right, [&](std::size_t i, std::size_t count, auto term) {
-        out.store(i, foldOnto(call, Complex{zero, zero}, 0, count, term, partByPart(isComplex, add)));
-    });
+    return multiplyMatrices(bp, y, yProp, a, aProp, b, bProp, choices, MatrixSum::FromZero,
+                            {fxpMsgId_fxpMultiplyMatrix_dimensionsdonotagree,
+                             fxpMsgId_fxpMultiplyMatrix_outputbecomplexifeitherinputcomplex,
+                             fxpMsgId_fxpMultiplyMatrix_inputsarenotallowedbediscontiguous});
 }
 
 void* fxpMultiplyMatrixAccum(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* a,
                              const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,
                              const fxpOperationChoices* choices)
 {
-    Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
-    const bool isComplex = left.isComplex() || right.isComplex();
-    call.require(!out.hasBias(), fxpMsgId_fxpMultiplyMatrixAccum_notyetconfiguredhandleoutputsnonzerobias);
-    call.requireOrEnd(dimensionsAgree(out, left, right), fxpMsgId_fxpMultiplyMatrixAccum_dimensionsdonotagree);
-    call.requireOrEnd(out.isComplex() || !isComplex,
-                      fxpMsgId_fxpMultiplyMatrixAccum_outputbecomplexifeitherinputcomplex);
-    call.requireOrEnd(!left.hasElementPointers() && !right.hasElementPointers(),
-                      fxpMsgId_fxpMultiplyMatrixAccum_inputsarenotallowedbediscontiguous);
-
-    if (multiplyMatricesInLanes(call, out, left, right, MatrixSum::FromOutput))
-        return call.finish();
-    const LoggedSum add(call, out);
-    return forEachRowAndColumn(call, out, left, right, [&](std::size_t i, std::size_t count, auto term) {
-        foldIntoOutput(call, out, i, isComplex, count, term, add);
-    });
+    return multiplyMatrices(bp, y, yProp, a, aProp, b, bProp, choices, MatrixSum::FromOutput,
+                            {fxpMsgId_fxpMultiplyMatrixAccum_dimensionsdonotagree,
+                             fxpMsgId_fxpMultiplyMatrixAccum_outputbecomplexifeitherinputcomplex,
+                             fxpMsgId_fxpMultiplyMatrixAccum_inputsarenotallowedbediscontiguous});
 }
 
 int fxpMultiplyIsExpressionFriendly(fxpBlockProperties* bp, const fxpDataTypeProp* outType,

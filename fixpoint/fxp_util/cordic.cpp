@@ -1,5 +1,6 @@
 #include <tarvon/cordic.hpp>
 
+#include "fxp_util/cordic_checks.hpp"
 #include "fxp_util/cordic_kernels.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 
@@ -11,24 +12,6 @@ using namespace tarvon;
 using namespace tarvon::cordic;
 
 namespace {
-
-void checkSize(Call& call, const Input& in, const Output& out)
-{
-    call.requireOrEnd(in.expandsTo(out), fxpMsgId_fxpSqrt_inputoutputmismatchsize);
-}
-
-template <class... Views>
-void fxpCordicCheckNotComplex(Call& call, const Views&... arrays)
-{
-    call.requireOrEnd((!arrays.isComplex() && ...), fxpMsgId_fxpCordic_complexinputnotsupported);
-}
-
-template <class... Views>
-void fxpCordicCheckTrivialScaling(Call& call, const Views&... arrays)
-{
-    call.requireOrEnd((arrays.type().isBinaryPoint() && ...),
-                      fxpMsgId_fxpCordic_slopebiasscaledinputnotsupported);
-}
 
 void fxpCordicCheckFinite(Call& call, Fat value, const fxpDataTypeProp& type)
 {
@@ -55,7 +38,7 @@ void fxpCordicSinCos(fxpBlockProperties* bp, fxpBlockProperties* bp2, void* y1, 
     const Output second(call, y2, &outProp);
     const Input in(call, u, uProp);
     const Table arctangents{table, call.legalType(tableType), iterations};
-    checkSize(call, in, first);
+    fxpCordicCheckSize(call, first, in);
     if (which != FXP_CORDIC_EXPONENTIAL)
         fxpCordicCheckNotComplex(call, first);
     fxpCordicCheckNotComplex(call, in);
@@ -108,8 +91,7 @@ void fxpCordicPol2Cart(fxpBlockProperties* bp, fxpBlockProperties*, void* y, con
     const Table arctangents{table, call.legalType(tableType), iterations};
     if (applyGain)
         call.legalType(gainType);
-    checkSize(call, angle, out);
-    checkSize(call, radius, out);
+    fxpCordicCheckSize(call, out, angle, radius);
     fxpCordicCheckNotComplex(call, angle, radius);
     fxpCordicCheckTrivialScaling(call, out, angle, radius);
     call.throwIfStopped();
@@ -145,8 +127,7 @@ void fxpCordicATan2(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
     const Input vertical(call, u1, u1Prop);
     const Input horizontal(call, u2, u2Prop);
     const Table arctangents{table, call.legalType(tableType), iterations};
-    checkSize(call, vertical, out);
-    checkSize(call, horizontal, out);
+    fxpCordicCheckSize(call, out, vertical, horizontal);
     fxpCordicCheckNotComplex(call, out, vertical, horizontal);
     fxpCordicCheckTrivialScaling(call, out, vertical, horizontal);
     call.throwIfStopped();

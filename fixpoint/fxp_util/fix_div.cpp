@@ -246,14 +246,11 @@ void* fxpReciprocalTypesRemoveSlope(fxpBlockProperties* bp, const fxpDataTypePro
                                     const fxpDataTypeProp* inType, fxpDataTypeProp* outWork,
                                     fxpDataTypeProp* inWork, double* numerator, fxpDataTypeProp* numeratorType)
 {
-    const auto holdsDouble = [](const fxpDataTypeProp* type) {
-        return type->isDouble() || type->isScaledDouble();
-    };
     const ReciprocalTypes types =
         outType->storesInteger() && inType->storesInteger()
             ? fxpReciprocalNumerator(bp, *outType, *inType)
             : ReciprocalTypes{*outType, *inType, 1.0,
-                              holdsDouble(outType) || holdsDouble(inType) ? kDoubleType : kSingleType};
+                              isKindOfDouble(*outType) || isKindOfDouble(*inType) ? kDoubleType : kSingleType};
     *outWork = types.outType;
     *inWork = types.inType;
     *numerator = types.numerator;

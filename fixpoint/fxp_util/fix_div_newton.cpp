@@ -4,6 +4,7 @@
 
 #include <tarvon/array_divide.hpp>
 
+#include "fxp_util/cordic_checks.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 #include "fxp_util/scalar/sum.hpp"
 
@@ -117,10 +118,10 @@ void* fxpNRReciprocal(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
     const bool cameWithError = call.stopped();
     const Output out(call, y, yProp);
     const Input in(call, u, uProp);
-    call.requireOrEnd(in.expandsTo(out), fxpMsgId_fxpSqrt_inputoutputmismatchsize);
-    call.requireOrEnd(!out.isComplex() && !in.isComplex(), fxpMsgId_fxpCordic_complexinputnotsupported);
-    call.requireOrEnd(out.type().isBinaryPoint() && in.type().isBinaryPoint(),
-                      fxpMsgId_fxpCordic_slopebiasscaledinputnotsupported);
+    fxpCordicCheckSize(call, out, in);
+    fxpCordicCheckNotComplex(call, out, in);
+    fxpCordicCheckTrivialScaling(call, out, in);
+    // Only a failed check throws; an error that the client came with ends the call as it does elsewhere.
     call.ignoreEarlierError();
     call.throwIfStopped();
     if (cameWithError)

@@ -6,6 +6,12 @@
 
 namespace tarvon {
 
+/// Whether the type's values are held in doubles.
+constexpr bool isKindOfDouble(const fxpDataTypeProp& type)
+{
+    return type.isDouble() || type.isScaledDouble();
+}
+
 /// The answer to whether one type holds every value of another.
 enum class Containment { No, Yes, Undecided };
 

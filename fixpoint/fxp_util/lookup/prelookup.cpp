@@ -3,6 +3,7 @@
 #include "fxp_util/lookup/prelookup_fraction.hpp"
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/type_properties.hpp"
 
 #include <tarvon/cast_analysis.hpp>
 #include <tarvon/data_value.hpp>

@@ -1,6 +1,7 @@
 #include "fxp_util/lookup/prelookup_fraction.hpp"
 
 #include "fxp_util/lookup/search.hpp"
+#include "fxp_util/type_properties.hpp"
 
 #include <tarvon/type_properties.hpp>
 

@@ -9,11 +9,6 @@
 
 namespace tarvon {
 
-constexpr bool isKindOfDouble(const fxpDataTypeProp& type)
-{
-    return type.isDouble() || type.isScaledDouble();
-}
-
 /// What the kind of fraction depends on, beside the axis.
 struct FractionTypes {
     const fxpDataTypeProp& fraction;
