@@ -27,10 +27,9 @@ public:
 
     Lanes operator()(Lanes a, Lanes b) const
     {
-        return isMax_ ? a.block.mapIn(
-                            word_, [](auto x, auto y) { return x < y ? y : x; }, a, b)
-                      : a.block.mapIn(
-                            word_, [](auto x, auto y) { return y < x ? y : x; }, a, b);
+        const auto larger = [](auto x, auto y) { return x < y ? y : x; };
+        const auto smaller = [](auto x, auto y) { return y < x ? y : x; };
+        return isMax_ ? a.block.mapIn(word_, larger, a, b) : a.block.mapIn(word_, smaller, a, b);
     }
 
     std::optional<Fat> operator()(Fat best, Lanes others) const

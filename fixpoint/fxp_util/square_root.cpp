@@ -41,14 +41,14 @@ constexpr auto plainRoot = [](auto x) { return std::sqrt(x + 0); };
 constexpr auto signedSqrtFloat = [](auto x) { return std::copysign(std::sqrt(std::abs(x)), x); };
 
 /// floor(sqrt(n)), for n from 0 to half the integer's range. While a double holds the root's digits, rounding
-/// can carry it up to the next integer, but never below one that it reaches. Beyond, a Newton step restores
-/// that.
+/// can carry it up to the next integer, but never below one that it reaches. A longer root needs one Newton
+/// step for that to hold.
 template <class Int>
 Int integerRoot(Int n)
 {
     const double root = std::sqrt(static_cast<double>(n));
     auto estimate = static_cast<Int>(root);
-    if (kBits < Int >> 64 && root >= 0x1p52)
+    if (std::same_as<Int, Int128> && root >= 0x1p52)
         estimate = (estimate + n / estimate) / 2;
     return estimate - (estimate * estimate > n);
 }

@@ -36,8 +36,7 @@ TARVON_API void* fxpSumPosCollapse(fxpBlockProperties* bp, void* y, const fxpArr
                                    const void* u, const fxpArrayProp_tag* uProp, int dim,
                                    const fxpOperationChoices* choices);
 
-/// The same three for one slice: `count` elements, `stride` elements apart from `u` on, into the element at
-/// `y`.
+/// The same three for one slice: `count` elements, `stride` apart from `u` on, into the element at `y`.
 TARVON_API void* fxpAccumPosCollapseHelper(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                                            const void* u, const fxpArrayProp_tag* uProp,
                                            unsigned long long stride, unsigned long long count,

@@ -11,11 +11,9 @@
 //   [-2 pi, 2 pi). Any other is compared with the nearest values of its type, and only if that has at least
 //   four integer bits, the sign included.
 // - `table` holds `iterations` packed elements of `tableType`, as `fxp_cordic_getLutData` writes them. The
-// angle
-//   is accumulated in that type.
+//   angle is accumulated in that type.
 // - Shifts of stored integers round toward minus infinity. All other steps use `choices`, and report their
-// events.
-//   A work type that would exceed 128 bits gives up its lowest bits.
+//   events. A work type that would exceed 128 bits gives up its lowest bits.
 // - Results are logged in the output's operation type.
 
 #include <tarvon/array_descriptor.hpp>

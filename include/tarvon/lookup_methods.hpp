@@ -9,8 +9,8 @@
 /// How the interval that holds an input is found.
 enum LookupSearch : std::int32_t {
     LOOKUP_SEARCH_EVEN_SPACING, ///< By a division; the breakpoints must be evenly spaced.
-    LOOKUP_SEARCH_LINEAR,
-    LOOKUP_SEARCH_BINARY,
+    LOOKUP_SEARCH_LINEAR,       ///< By stepping from one interval to the next.
+    LOOKUP_SEARCH_BINARY,       ///< By bisection.
 };
 
 /// What stands for an input between two breakpoints.

@@ -64,11 +64,10 @@ namespace FXP_FLAGS {
 
 /// How a type with k integer bits, the sign included, gets an even number of them.
 enum NormBranch : int {
-    NORM_BRANCH_NONE = -1,
+    NORM_BRANCH_NONE = -1,          ///< It cannot.
     NORM_BRANCH_EVEN,               ///< k is even and positive: the word stays as it is.
-    NORM_BRANCH_ODD_SIGNED_MAXWL,   ///< k is odd in a signed word of 128 bits, which gives up its sign bit.
-    NORM_BRANCH_ODD_UNSIGNED_MAXWL, ///< k is odd in an unsigned word of 128 bits, which gives up its lowest
-                                    ///< bit.
+    NORM_BRANCH_ODD_SIGNED_MAXWL,   ///< k is odd in a signed word of 128 bits, which drops its sign bit.
+    NORM_BRANCH_ODD_UNSIGNED_MAXWL, ///< k is odd in an unsigned word of 128 bits, which drops its lowest bit.
     NORM_BRANCH_ODD_GROW,           ///< k is odd in a shorter word, which grows by a bit.
     NORM_BRANCH_FRACTION,           ///< k is even and not positive: the word grows up to the binary point.
 };

@@ -7,8 +7,8 @@
 // - An input at or beyond an end of the breakpoints gives the value at that end, unless the method
 //   extrapolates. A NaN counts as above the last breakpoint. Along a dimension of one breakpoint the table is
 //   constant.
-// - Results are brought into the output's type with the call's modes and logged. A scalar input is looked up
-//   once.
+// - Results are brought into the output's type with the call's modes and logged.
+// - A scalar input is looked up once.
 // - The checks, in order: the inputs' sizes; the table's size, which must match the breakpoints and not be
 //   zero; that inputs and breakpoints are real; that table and output agree in complexity; that breakpoints and
 //   table are contiguous. Only the first and the third let a call without a client run on.
@@ -59,8 +59,7 @@ TARVON_API void* fxpLook1DInterpExtrap(fxpBlockProperties* bp, void* y, const fx
                                        const fxpArrayProp_tag* xDataProp, const void* yData,
                                        const fxpArrayProp_tag* yDataProp, const fxpOperationChoices* choices);
 
-// Two dimensions: `yData` is a matrix with a row for each breakpoint of `u0Data` and a column for each of
-// `u1Data`.
+// Two dimensions: `yData` has a row for each breakpoint of `u0Data` and a column for each of `u1Data`.
 
 /// The table value at the row and the column that the 1-D method of the same name would choose.
 TARVON_API void* fxpLook2DAbove(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u0,

@@ -100,8 +100,7 @@ Bracket fxpLookupBracket(std::size_t maxIndex, fxpCompareResult toFirst, fxpComp
 /// The floor hides whether an input lies on the last breakpoint or beyond it; only an exact comparison tells.
 ///
 /// Integer types of one slope give the exact answer, provided that the subtraction type holds the difference.
-/// With a floating mode it is (1 / spacing) * (u - first), as a target computes it, which may be one rounding
-/// off.
+/// With a floating mode it is (1 / spacing) * (u - first), as on a target, which may be one rounding off.
 class fhpEvenSearch {
 public:
     /// `first` is of the breakpoints' type. The spacing has no bias; that of stored breakpoints is the

@@ -46,6 +46,7 @@ public:
     virtual unsigned getElementStride(LookupInputKind kind, unsigned dim) const = 0;
     /// A `LookupRangeCheck`.
     virtual int getRangeCheckMode(LookupInputKind kind, unsigned dim) const = 0;
+    /// The dimensions with an index and a fraction input, and those with an index input only.
     virtual unsigned getNumInterpolatedDimensions() const = 0;
     virtual unsigned getNumIndexOnlyDimensions() const = 0;
     virtual ~DataAccessShim();
