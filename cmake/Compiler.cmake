@@ -43,7 +43,8 @@ function(tarvon_add_library name headers)
     if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         # Calls from one exported function to another need no detour through the dynamic linker.
         target_compile_options(${name} PRIVATE -fno-semantic-interposition)
-        target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
+        target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions
+            LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/foreign_symbols.map)
     endif()
     install(TARGETS ${name} EXPORT tarvon)
     install(DIRECTORY ${headers}/ TYPE INCLUDE)
