@@ -58,8 +58,8 @@ TARVON_API const fxpDataTypeProp* fxpGetDataTypePropNoScaling(fxpBlockProperties
                                                               const fxpDataTypeProp* type);
 
 /// Registers a legacy wide type: its name ends in "_OBSOLETE" ("_OBS" if that would exceed 63 characters), its
-/// elements take 16 bytes, and the table cannot compare them. The scaling is taken unchecked; only an unknown
-/// mode or a word outside 1 to 128 bits is refused.
+/// elements take 16 bytes, and the table cannot compare them. A bias that is not finite is refused as
+/// "IllegalFixedPointDataType_bias_IsNotFinite", any other fault as by `fxpDataTypeCheckLegality`.
 TARVON_API void* fxpDataTypeRegisterObsWithCheck(fxpBlockProperties* bp, int* id, const fxpDataTypeProp* type);
 
 // The callbacks of registered types. They return whether they did their work, report nothing and never throw.

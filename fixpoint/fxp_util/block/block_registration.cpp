@@ -20,11 +20,6 @@ bool checkSpecification(CorvStruct* block, const fxpDataTypeProp& type, double f
     return !block->hasError();
 }
 
-bool checkLegacyBias(BlockCall& call, const fxpDataTypeProp& type)
-{
-    return call.require(std::isfinite(type.bias), fxpMsgId_IllegalFixedPointDataType_bias_IsNotFinite);
-}
-
 void applyOverride(BlockCall& call, fxpDataTypeProp& type, int obeyDataTypeOverride)
 {
     if (obeyDataTypeOverride == 0)
@@ -44,8 +39,6 @@ int registerForBlock(CorvStruct* block, fxpDataTypeProp type, bool isSlopeAccept
     applyOverride(call, type, obeyDataTypeOverride);
 
     const bool isLegacy = isWideInteger(type) && !call.isCompliant();
-    if (isLegacy && !checkLegacyBias(call, type))
-        return CV_NO_TYPE;
     const auto registerType = isLegacy ? fxpDataTypeRegisterObsWithCheck : fxpDataTypeRegisterWithCheck;
     int id = CV_NO_TYPE;
     if (call.absorb(registerType(call.context(), &id, &type)))
@@ -99,7 +92,7 @@ int csFxpRegisterDataTypeLegacyEd7(CorvStruct* block, int isSigned, int wordLeng
     int id = CV_NO_TYPE;
     if (checkSpecification(block, type, slopeAdjustment) &&
         call.require(isWideInteger(type), fxpMsgId_fxpFailToRegisterLegacyChunkArray) &&
-        checkLegacyBias(call, type)) {
+        call.require(std::isfinite(bias), fxpMsgId_IllegalFixedPointDataType_bias_IsNotFinite)) {
         applyOverride(call, type, obeyDataTypeOverride);
         call.absorb(fxpDataTypeRegisterObsWithCheck(call.context(), &id, &type));
     }

@@ -9,6 +9,7 @@
 #include <tarvon/fat_scalar.hpp>
 #include <tarvon/type_properties.hpp>
 
+#include <cmath>
 #include <string>
 
 using namespace tarvon;
@@ -71,7 +72,11 @@ std::string legacyNameOf(const fxpDataTypeProp& type)
 }
 
 constexpr Family kLegacyWide{
-    .admit = [](Call& call, const fxpDataTypeProp& given, fxpDataTypeProp&) { call.requireLegal(given); },
+    .admit =
+        [](Call& call, const fxpDataTypeProp& given, fxpDataTypeProp&) {
+            call.requireOrEnd(std::isfinite(given.bias), fxpMsgId_IllegalFixedPointDataType_bias_IsNotFinite);
+            requireRegistrable(call, given);
+        },
     .nameOf = legacyNameOf,
     .fill =
         [](DataType& entry, const fxpDataTypeProp& type) {

@@ -18,6 +18,8 @@ TEST_F(Registration, NeverTakesAnIllegalType)
         {{true, 200, 3.0, 0, kNaN}, "bias_NaN"},
         {{true, 200, 3.0, 0, -kInf}, "bias_Inf"},
         {{true, 200, 3.0, 0, 0.0}, "slope_not_normalized"},
+        {{true, 40, 1.0, 0, kNaN}, "bias_NaN"},
+        {{true, 40, 0.0, 0, 0.0}, "slope_not_normalized"},
         {sfix(1), "signed_one_bit"},
         {ufix(0), "unsigned_zero_bits"},
         {scaledDouble(ufix(129)), "too_many_bits"},
@@ -27,15 +29,14 @@ TEST_F(Registration, NeverTakesAnIllegalType)
     for (const auto& [type, fault] : cases) {
         EXPECT_EQ(idOf(type), CV_NO_TYPE);
         EXPECT_EQ(takeErrors(), "IllegalFixedPointDataType_" + fault);
-        int id = 0;
-        EXPECT_EQ(fxpDataTypeRegisterWithCheck(&discarding, &id, &type), nullptr);
-        EXPECT_EQ(id, CV_NO_TYPE);
+        EXPECT_EQ(keyOf(fxpDataTypeCheckLegality(Context(), &type)), "IllegalFixedPointDataType_" + fault);
+        for (const auto registerType : {fxpDataTypeRegisterWithCheck, fxpDataTypeRegisterObsWithCheck}) {
+            int id = 0;
+            EXPECT_EQ(registerType(&discarding, &id, &type), nullptr);
+            EXPECT_EQ(id, CV_NO_TYPE);
+        }
     }
 
-    int id = 0;
-    const Type tooLong = sfix(129);
-    fxpDataTypeRegisterObsWithCheck(&discarding, &id, &tooLong);
-    EXPECT_EQ(id, CV_NO_TYPE);
     block.mode = CS_MODE_CHECKING;
     EXPECT_EQ(idOf(sfix(9)), CV_DOUBLE);
     EXPECT_TRUE(hasOnlyBuiltInTypes());
