@@ -76,9 +76,9 @@ AlgoClassifier::~AlgoClassifier() = default;
 AlgoClassifierImpl::AlgoClassifierImpl(const AlgoOperation& operation, AlgoChain inputChain0,
                                        const fxpDataTypeProp& inputType0, AlgoChain inputChain1,
                                        const fxpDataTypeProp& inputType1, AlgoChain outputChain)
-    : fOp(operation), fInputChains{std::move(inputChain0), std::move(inputChain1)}, fInputTypes{inputType0,
-                                                                                                inputType1},
-      fOutputChain(std::move(outputChain)), fOutputType(operation.fType)
+    : fOp(operation), fInputChains{std::move(inputChain0), std::move(inputChain1)},
+      fInputTypes(Inputs{inputType0, inputType1}), fOutputChain(std::move(outputChain)),
+      fOutputType(operation.fType)
 {
     for (fxpDataTypeProp& type : fInputTypes)
         type.normalizeScaling();
@@ -236,8 +236,7 @@ bool AlgoClassifierImpl::acceptMixedLayer()
     return true;
 }
 
-/// The inputs must reach the accumulator unharmed, and all that follows must come to one cast of the exact
-/// result.
+/// The inputs must reach the accumulator unharmed, and the rest must come to one cast of the exact result.
 AlgoClassifier::DiagnosticsT AlgoClassifierImpl::evaluateFixedPointCAO()
 {
     std::array<AlgoChain, 2> inputCasts;

@@ -237,8 +237,7 @@ OverflowDemand analyseRange(Steps steps)
         hasUntracedCarry |= step.mayRoundUp() && step.overflow.mode == FXP_OVERFLOW_SATURATE;
     }
 
-    // The fused cast would saturate at the limits of the traced bits, which must then be those of the last
-    // type.
+    // The fused cast would saturate at the limits of the traced bits, so these must be the last type's.
     const Step& last = steps.back();
     const bool limitsDiffer = last.to.wordLength() > last.outgoing.wordLength();
     return demand.mode == FXP_OVERFLOW_SATURATE && limitsDiffer ? kNoOverflowFits : demand;

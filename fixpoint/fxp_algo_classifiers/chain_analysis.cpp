@@ -13,8 +13,7 @@ using FXP::AlgoOperation;
 namespace tarvon {
 namespace {
 
-/// Follows a value through casts for as long as one rounding mode and one overflow mode account for all that it
-/// loses.
+/// Follows a value through casts while one rounding mode and one overflow mode account for all that it loses.
 class OutputWalk {
 public:
     OutputWalk(const BitRange& value, const fxpDataTypeProp& lastType)

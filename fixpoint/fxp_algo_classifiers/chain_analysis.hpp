@@ -13,6 +13,7 @@ namespace tarvon {
 /// Rounding modes that give the same results, the cheapest for a target first.
 using Roundings = std::vector<fxpModeRounding_tag>;
 
+/// What will do for a cast that drops no bits.
 Roundings allRoundings();
 
 /// The modes that round fixed point as `mode` does. Throws `std::out_of_range` for a mode that is not known.

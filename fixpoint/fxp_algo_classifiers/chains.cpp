@@ -1,9 +1,9 @@
 #include "fxp_algo_classifiers/chains.hpp"
 
 #include "fxp_util/derived_types.hpp"
+#include "fxp_util/scalar/real_world.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 using FXP::AlgoChain;
@@ -24,8 +24,7 @@ fxpDataTypeProp typeBefore(const AlgoChain& chain, AlgoChain::const_iterator ste
     return step == chain.begin() ? start : std::prev(step)->fType;
 }
 
-/// Makes every reinterpretation keep its word, by leaving any change of word to a wrapping cast between
-/// integers.
+/// Makes every reinterpretation keep its word: a change of word becomes a wrapping cast between integers.
 void splitReinterpretations(AlgoChain& chain, const fxpDataTypeProp& start)
 {
     for (auto step = chain.begin(); step != chain.end();) {
@@ -42,18 +41,18 @@ void splitReinterpretations(AlgoChain& chain, const fxpDataTypeProp& start)
     }
 }
 
-/// Reinterpreting `from` as `to` maps real-world values by v -> (v - from.bias) / slope(from) * slope(to) +
-/// to.bias. This is `type` under the same map; a cast between two mapped types does to stored integers what it
-/// did before.
+/// Reinterpreting `from` as `to` maps a real-world value v to
+///
+///     (v - from.bias) / slope(from) * slope(to) + to.bias.
+///
+/// This is `type` under that map. A cast between two mapped types does to stored integers what it did before.
 fxpDataTypeProp mapped(fxpDataTypeProp type, const fxpDataTypeProp& from, const fxpDataTypeProp& to)
 {
-    const auto slope = [](const fxpDataTypeProp& of) {
-        return std::ldexp(of.slopeAdjustment, of.fixedExponent);
-    };
     type.slopeAdjustment = to.slopeAdjustment * type.slopeAdjustment / from.slopeAdjustment;
     type.fixedExponent = clampToInt(exponentOf(type) + exponentOf(to) - exponentOf(from));
     // Equal biases need no slopes, which may lie beyond the range of a double.
-    type.bias = type.bias == from.bias ? to.bias : (type.bias - from.bias) / slope(from) * slope(to) + to.bias;
+    type.bias =
+        type.bias == from.bias ? to.bias : (type.bias - from.bias) / slopeOf(from) * slopeOf(to) + to.bias;
     type.normalizeScaling();
     return type;
 }

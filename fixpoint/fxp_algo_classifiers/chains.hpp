@@ -1,7 +1,6 @@
 #pragma once
 
-// Rewrites a chain into a plainer one that computes the same. `start` is the type before the chain's first
-// step.
+// Rewrites a chain into a plainer one that computes the same. `start` is the type before its first step.
 
 #include <tarvon/algo_classifier.hpp>
 #include <tarvon/type_rules.hpp>
@@ -40,12 +39,10 @@ constexpr bool areFixedWithSameScaling(const fxpDataTypeProp& a, const fxpDataTy
 bool simplifyInputChain(FXP::AlgoChain& chain, fxpDataTypeProp& start);
 
 /// Moves the reinterpretations to the end, where they are dropped, and removes the casts that change neither a
-/// value nor the final type. Fails likewise where a reinterpretation would have to pass a cast into floating
-/// point.
+/// value nor the final type. Fails likewise where one would have to pass a cast into floating point.
 bool simplifyOutputChain(FXP::AlgoChain& chain, const fxpDataTypeProp& start);
 
-/// The chain's casts without factor and bias; empty if one of them changes these, or if the chain does
-/// arithmetic.
+/// The chain's casts without factor and bias; empty if a cast changes these or a step does arithmetic.
 FXP::AlgoChain binaryPointCasts(const FXP::AlgoChain& chain, fxpDataTypeProp start);
 
 } // namespace tarvon

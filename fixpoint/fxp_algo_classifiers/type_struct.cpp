@@ -1,6 +1,7 @@
 #include "fxp_algo_classifiers/type_struct.hpp"
 
-#include <tarvon/message_ids.hpp>
+#include "fxp_util/context/call.hpp"
+#include "fxp_util/scalar/real_world.hpp"
 
 #include <tarvon_host/diagnostics.hpp>
 
@@ -12,28 +13,26 @@
 namespace tarvon {
 namespace {
 
-using Message = resource_core::BaseMsgID (*)();
-
-void require(bool condition, Message message)
+void require(bool condition, MessageKey key)
 {
     if (!condition)
-        cvsvThrowIExceptionFromDiagnostic(cvsvCreateDiagnosticFromMessageID(message()), nullptr);
+        cvsvThrowIExceptionFromDiagnostic(cvsvCreateDiagnosticFromMessageID(key()), nullptr);
 }
 
 /// A numeric field, truncated to an int whose negative is one too.
-int lengthField(const zrArray_tag* description, const char* name, Message message)
+int lengthField(const zrArray_tag* description, const char* name, MessageKey key)
 {
     const zrArray_tag* field = zrGetField(description, 0, name);
-    require(field && (zrGetHeaderFlags(field) & ZR_FLAG_NUMERIC) != 0, message);
+    require(field && (zrGetHeaderFlags(field) & ZR_FLAG_NUMERIC) != 0, key);
     const double length = std::trunc(zrGetScalar(field));
-    require(std::abs(length) <= std::numeric_limits<int>::max(), message);
+    require(std::abs(length) <= std::numeric_limits<int>::max(), key);
     return static_cast<int>(length);
 }
 
-double finiteDoubleField(const zrArray_tag* description, const char* name, Message message)
+double finiteDoubleField(const zrArray_tag* description, const char* name, MessageKey key)
 {
     const zrArray_tag* field = zrGetField(description, 0, name);
-    require(field && zrGetClassID(field) == ZR_DOUBLE && std::isfinite(zrGetScalar(field)), message);
+    require(field && zrGetClassID(field) == ZR_DOUBLE && std::isfinite(zrGetScalar(field)), key);
     return zrGetScalar(field);
 }
 
@@ -79,7 +78,7 @@ host::Array fxpClassifierTypeToStruct(const fxpDataTypeProp& type)
     };
     set("IsSigned", zrCreateLogicalScalar(type.isSigned()));
     set("WordLength", createInt32Scalar(type.wordLength));
-    set("Slope", zrCreateDoubleScalar(std::ldexp(type.slopeAdjustment, type.fixedExponent)));
+    set("Slope", zrCreateDoubleScalar(slopeOf(type)));
     set("Bias", zrCreateDoubleScalar(type.bias));
     return description;
 }

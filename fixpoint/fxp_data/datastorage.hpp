@@ -19,6 +19,7 @@ inline const fxpDataTypeProp& encodingOf(const FXP::DataValue& value)
     return encodingOf(value.type());
 }
 
+/// The value that has these bits.
 inline FXP::DataValue valueOf(const FXP::DataType& type, Fat bits)
 {
     return {type, FXP::DataStorage{bits}};

@@ -44,8 +44,8 @@ DataType::DataType(fxpModeDataType mode, bool isSigned, int wordLength, double s
 DataType DataType::internalFixptT(bool isSigned, int wordLength, double slopeAdjustmentFactor,
                                   int fixedExponent, double bias)
 {
-    return {FXP_MODE_FIXED_POINT, isSigned, wordLength,     slopeAdjustmentFactor,
-            fixedExponent,        bias,     FXP_DTO_INHERIT};
+    return fixptT(FXP_MODE_FIXED_POINT, isSigned, wordLength, slopeAdjustmentFactor, fixedExponent, bias,
+                  FXP_DTO_INHERIT);
 }
 
 void DataType::ThrowExceptionForDTFromNotRight()
@@ -95,8 +95,8 @@ DataType DataType::unsignedT(int wordLength)
 DataType DataType::scaledDoubleT(bool isSigned, int wordLength, int fixedExponent, double slopeAdjustmentFactor,
                                  double bias)
 {
-    return {FXP_MODE_SCALED_DOUBLE, isSigned, wordLength,     slopeAdjustmentFactor,
-            fixedExponent,          bias,     FXP_DTO_INHERIT};
+    return fixptT(FXP_MODE_SCALED_DOUBLE, isSigned, wordLength, slopeAdjustmentFactor, fixedExponent, bias,
+                  FXP_DTO_INHERIT);
 }
 
 DataType DataType::doubleT()

@@ -32,8 +32,8 @@ struct TARVON_API AlgoOperation {
     enum Kind : std::uint32_t {
         OP_CAST,     ///< Keeps the real-world value as well as the type can.
         OP_REINTERP, ///< Keeps the stored integer, wrapped into the type's word.
-        OP_ADD,
-        OP_MINUS, ///< Input 0 minus input 1.
+        OP_ADD,      ///< Input 0 plus input 1.
+        OP_MINUS,    ///< Input 0 minus input 1.
     };
 
     /// A cast into `type`, or an addition or subtraction with that accumulator. The scaling is normalised.
@@ -67,10 +67,10 @@ public:
         DIAG_NO_IDEAL_TYPE,  ///< No fixed-point type holds the exact result: see the inputs' modes and factors.
         DIAG_TYPE_MISMATCH,  ///< A type does not hold what it must, or is of a kind that cannot be compared.
         DIAG_NOT_EQUIVALENT, ///< Ruled out by the shape of the chains or by what a cast does.
-        DIAG_BIAS_MISMATCH =
-            6, ///< The accumulator's bias is not the sum, or difference, of those of the inputs.
-        DIAG_NOT_EVALUATED,
-        DIAG_EQUIVALENT,
+
+        DIAG_BIAS_MISMATCH = 6, ///< The accumulator's bias is not the sum or difference of the inputs' biases.
+        DIAG_NOT_EVALUATED,     ///< No answer yet.
+        DIAG_EQUIVALENT,        ///< Yes.
     };
 
     AlgoClassifier() = default;
@@ -151,9 +151,8 @@ private:
     std::unique_ptr<AlgoClassifierBuilderImpl> fImpl;
 };
 
-/// The classifier that the builder creates. It knows fixed point, double and single; with a type of any other
-/// mode, or a reinterpretation that cannot be moved to the outer end of its chain, both answers are no from the
-/// start.
+/// The classifier that the builder creates. It knows fixed point, double and single. Both answers are no if a
+/// type has any other mode, or if a reinterpretation cannot be moved to the outer end of its chain.
 class TARVON_API AlgoClassifierImpl final : public AlgoClassifier {
 public:
     /// `operation` is an addition or a subtraction.

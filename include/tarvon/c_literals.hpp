@@ -1,7 +1,6 @@
 #pragma once
 
-// Stored integers as constants of generated C code. Null hardware is an ASIC. An output string loses its
-// earlier content.
+// Stored integers as constants of generated C code. Null hardware is an ASIC. Output strings are overwritten.
 
 #include <tarvon/block_properties.hpp>
 

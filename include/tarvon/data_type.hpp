@@ -9,10 +9,9 @@
 
 namespace FXP {
 
-/// The type of a `DataValue`: a descriptor with checked construction. Failures are thrown
-/// (data_exceptions.hpp).
+/// The type of a `DataValue`: a descriptor with checked construction.
 ///
-/// A type may be longer than 128 bits, but no value of such a type can be made.
+/// Failures are thrown (data_exceptions.hpp). A type may be longer than 128 bits, but then it has no values.
 class TARVON_API DataType {
 public:
     /// The signed 16-bit integer type.
@@ -46,12 +45,14 @@ public:
     static DataType singleT();
     static DataType booleanT();
 
+    /// The descriptor, for the flat interface.
     const fxpDataTypeProp& getFxpDataTypeProp() const { return fProp; }
     /// Replaces the descriptor. It is checked as by the constructor.
     void setFxpDataTypeProp(const fxpDataTypeProp& descriptor);
 
+    /// How values are stored.
     fxpModeDataType mode() const { return fProp.mode; }
-    /// -1 for an unknown mode.
+    /// The bits of the word, the sign included; -1 for an unknown mode.
     int wordLength() const { return fProp.isKnownMode() ? fProp.wordLength : -1; }
     /// The scaling of a fixed-point or scaled-double type; for any other mode that of an integer.
     int fixedExponent() const { return fProp.isScaled() ? fProp.fixedExponent : 0; }

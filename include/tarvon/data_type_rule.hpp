@@ -19,7 +19,7 @@ struct FractionCorrection {
     };
 
     Kind fKind = FXP_CORRECTION_NOT_COMPUTED;
-    std::int32_t fShift = 0;
+    std::int32_t fShift = 0;                     ///< In the direction that the rule names.
     alignas(std::uint64_t) char fValue[16] = {}; ///< A thin element of `fType`.
     fxpDataTypeProp fType;
 };
@@ -28,6 +28,7 @@ struct FractionCorrection {
 /// 128 bits throws "UnrecognizedFxpEncoding".
 class TARVON_API DataTypeRule {
 public:
+    /// For a copy of the target.
     explicit DataTypeRule(const TargetProperties& target) : fTargetProperties(target) {}
     /// For the target of the context's client; an ASIC when there is none.
     explicit DataTypeRule(const fxpBlockProperties& bp);
@@ -63,14 +64,13 @@ public:
     /// computed when neither type has a factor.
     void* getFractionCorrectionForReciprocal(bool skip, const fxpDataTypeProp& in, const fxpDataTypeProp& out,
                                              FractionCorrection& correction) const;
-    /// The same for a square, in the word of `out`. Also not computed when the target applies the factor by an
-    /// integer division.
+    /// The same for a square, in the word of `out`. Not computed either where the target divides instead.
     void* getFractionCorrectionForSquare(bool skip, const fxpDataTypeProp& in, const fxpDataTypeProp& out,
                                          const MathMode& mode, FractionCorrection& correction) const;
 
-    /// The types of the gain and of the angle table that turn magnitude and angle into a complex number:
-    /// signed, as long as `in`, with one and with two integer bits. A floating mode gives double, or single for
-    /// single.
+    /// The types of the gain and of the angle table that turn magnitude and angle into a complex number.
+    /// They are signed, as long as `in`, and have one and two integer bits, the sign included. Double and
+    /// single give themselves, and a scaled double gives double.
     void GetMagAng2CmpxKFactorDTypeProp(const fxpDataTypeProp* in, fxpDataTypeProp& out) const;
     void GetMagAng2CmpxLutDTypeProp(const fxpDataTypeProp* in, fxpDataTypeProp& out) const;
 
@@ -81,6 +81,7 @@ public:
                 DataType& outForOp) const;
 
 protected:
+    /// The target, for the rules of a derived class.
     const TargetProperties& getTargetProperties() const { return fTargetProperties; }
     TargetHWDeviceType getDeviceType() const { return fTargetProperties.getDeviceType(); }
 

@@ -39,6 +39,7 @@ public:
 
     /// The double 0.
     DataValue();
+    /// The value that has these bits.
     DataValue(const DataType& type, const DataStorage& storage);
 
     /// A real-world number in that type.
@@ -66,14 +67,13 @@ public:
     /// The same, but an infinity where the type has one.
     static DataValue max(const DataType& type);
     static DataValue min(const DataType& type);
-    /// An extreme of an integer type. A limit that is neither the upper nor the lower throws
-    /// "InvalidTypeLimit".
+    /// An extreme of an integer type. A limit other than the upper or the lower throws "InvalidTypeLimit".
     static DataValue limitValueForContainer(int wordLength, bool isSigned, fixptTypeLimit limit);
     static DataValue maxValueForContainer(int wordLength, bool isSigned);
     static DataValue minValueForContainer(int wordLength, bool isSigned);
     /// 2^`exponent`. A fixed-point type throws "DTBiasNotZero" if it has a bias, and "DTNotPower2" if it has a
-    /// factor or no bit of that weight. A scaled double with a scaling throws "DTNotNominallyScaled", a boolean
-    /// "ShouldNotHere".
+    /// factor or no bit of that weight. A scaled double with a scaling throws "DTNotNominallyScaled", and
+    /// a boolean throws "ShouldNotHere".
     static DataValue power2(const DataType& type, int exponent);
     /// The same as an unsigned integer, as a single bit if it is a fraction, or as a double above 128 bits.
     static DataValue power2(int exponent);
@@ -113,9 +113,9 @@ public:
     /// The value cast into another type.
     DataValue convert(const DataType& type, MathControl& control) const;
     DataValue convert(const DataType& type, const MathMode& mode) const;
-    /// The same bits read in another type. Throws "RescalingIncompatibleType" unless signedness and word length
-    /// are the same, or both types are doubles or scaled doubles and the hook FixedPointEnableSclDblReinterp
-    /// is on.
+    /// The same bits read in another type of the same signedness and word length; any other type throws
+    /// "RescalingIncompatibleType". While the hook FixedPointEnableSclDblReinterp is on, doubles and scaled
+    /// doubles can be read as one another whatever their words.
     DataValue rescale(const DataType& type) const;
     /// The stored number, as a value of `type().nominallyScaledType()`.
     DataValue nominallyScaledValue() const;
@@ -131,12 +131,13 @@ public:
 
     // Arithmetic
 
-    /// The result has this value's type, widened to 128 bits if it is fixed point.
+    /// This value is the left operand. The result has its type, widened to 128 bits if it is fixed point.
     DataValue add(const DataValue& other, const MathMode& mode) const;
     DataValue minus(const DataValue& other, const MathMode& mode) const;
     DataValue multiplyBy(const DataValue& other, const MathMode& mode) const;
     DataValue divideBy(const DataValue& other, const MathMode& mode) const;
-    /// As on the target, each operand of a sum is first cast into the result's slope (see `fxpSumDerivedInfo`).
+    /// The same into a given type. As on the target, each operand of a sum or a difference is first cast into
+    /// the result's slope (see `fxpSumDerivedInfo`).
     DataValue add(const DataType& resultType, const DataValue& other, MathControl& control) const;
     DataValue minus(const DataType& resultType, const DataValue& other, MathControl& control) const;
     DataValue multiplyBy(const DataType& resultType, const DataValue& other, MathControl& control) const;
@@ -157,7 +158,7 @@ public:
     /// The sign, -1, 0 or 1; 0 for a NaN.
     int compareToZero(fxpBlockProperties* bp) const;
 
-    /// Each is false when a NaN is involved.
+    /// How this value stands to the other, or to zero. Each is false when a NaN is involved.
     bool isEqual(const DataValue& other, MathControl& control) const;
     bool isEqual(const DataValue& other, fxpBlockProperties* bp) const;
     bool isGreaterThan(const DataValue& other, MathControl& control) const;
@@ -180,11 +181,12 @@ public:
     // on every target, and they neither read nor change a context or control. A slope such as 0.1 counts as the
     // double that it is: ten such steps are not exactly 1.
 
+    /// Whether the value is -1.
     bool isNegativeOne(MathControl& control, fxpBlockProperties* bp) const;
-    /// Throws "DTBiasNotZero" for a fixed-point value with a fractional bias that neither a double nor an
-    /// integer of 128 bits holds.
+    /// Whether it is a whole number. In a fixed-point type with a fractional bias, a value that neither a
+    /// double nor an integer of 128 bits holds throws "DTBiasNotZero".
     bool isInteger() const;
-    /// Throws as `isInteger` does, and "NotSupportBoolean" for a boolean.
+    /// Whether it is an even one. Throws as `isInteger` does, and "NotSupportBoolean" for a boolean.
     bool isEvenInteger() const;
     /// Whether the value is 2^n for some integer n.
     bool isPower2(fxpBlockProperties* bp) const;

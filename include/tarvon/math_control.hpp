@@ -12,6 +12,7 @@ class TARVON_API MathLogger {
 public:
     virtual ~MathLogger();
 
+    /// A result has wrapped, a result has saturated, a divisor was zero.
     virtual void logOverflow() {}
     virtual void logSaturation() {}
     virtual void logDivideByZero() {}
@@ -34,9 +35,11 @@ public:
     MathControl& operator=(const MathControl&) = delete;
     ~MathControl();
 
+    /// The mode; may be null. It is read at each operation.
     const MathMode* getMathMode() const { return fMathMode; }
     void setMathMode(const MathMode* mode) { fMathMode = mode; }
 
+    /// The target; may be null.
     TargetProperties* getTargetProperties() { return fTargetProperties; }
     const TargetProperties* getTargetProperties() const { return fTargetProperties; }
     /// Copies the target into the context, whose counts start again. Call it anew after changing the target.

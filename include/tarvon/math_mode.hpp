@@ -31,6 +31,7 @@ public:
     static constexpr MathMode convergentWrap() { return {FXP_ROUNDING_CONVERGENT, FXP_OVERFLOW_WRAP}; }
     static constexpr MathMode convergentSaturate() { return {FXP_ROUNDING_CONVERGENT, FXP_OVERFLOW_SATURATE}; }
 
+    /// The two modes, as the flat interface takes them.
     constexpr fxpModeRounding_tag rounding() const { return static_cast<fxpModeRounding_tag>(fRounding); }
     constexpr fxpModeOverflow_tag overflow() const { return static_cast<fxpModeOverflow_tag>(fOverflow); }
 

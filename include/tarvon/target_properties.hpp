@@ -24,6 +24,7 @@ public:
     /// A microprocessor with 8, 16, 32 and 32 bits whose division rounds toward zero. This and the next three
     /// constructors apply net slopes by multiplication.
     TargetProperties();
+    /// A device with those sizes, or with the ones given, smallest first.
     TargetProperties(TargetHWDeviceType device, TargetHWIntDivRounding rounding);
     TargetProperties(TargetHWDeviceType device, unsigned charBits, unsigned shortBits, unsigned intBits,
                      unsigned longBits, TargetHWIntDivRounding rounding);
@@ -38,12 +39,14 @@ public:
     void setCtxTargetProperties(TargetHWDeviceType device, boost::shared_ptr<HWIntegerWordLengths> wordLengths,
                                 TargetHWIntDivRounding rounding, FxpUseDivisionForNetSlopeComputation method);
 
+    /// The kind of device, and how its integer division rounds.
     TargetHWDeviceType getDeviceType() const;
     void setDeviceType(TargetHWDeviceType device);
     TargetHWIntDivRounding getHWIntDivRounding() const;
     void setHWIntDivRounding(TargetHWIntDivRounding rounding);
     /// The hardware, valid until this object is assigned to or given other hardware.
     const fxpProdHardware& getFxpProdHardware() const { return *fProdHardware; }
+    /// How net slopes are applied.
     FxpUseDivisionForNetSlopeComputation useDivForNetSlopeCorrect() const { return fUseDivForNetSlope; }
 
     /// Binds to the context a new client for internal calculations on this target, with no event counted yet.

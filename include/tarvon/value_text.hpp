@@ -46,8 +46,7 @@ TARVON_API UString fhpGetDTLimitString(double value, const fxpDataTypeProp* type
 /// back as the value, without needless zeros.
 TARVON_API std::string fhpShortestDecimalText(double value);
 
-/// "infinity", "-infinity", "NaN", or the digits of an integer whose magnitude is below 2^63. For any other
-/// value "notSpecialDbl".
+/// "infinity", "-infinity", "NaN", the digits of an integer of magnitude below 2^63, or else "notSpecialDbl".
 TARVON_API std::string fhpSpecialDoubleText(double value);
 
 /// The host's compact C text of the value, without needless zeros.
@@ -69,8 +68,7 @@ TARVON_API double fhpDecimalTextError(double value, const std::string& text);
 /// Removes the leading zeros of an exponent, which must not be zero itself: "1.5e+010" becomes "1.5e+10".
 TARVON_API void fhpStripExponentZeros(std::string& text);
 
-/// Removes the trailing zeros of a fraction, and the point if no digit is left after it: "3.00e+10" becomes
-/// "3e+10".
+/// Removes the trailing zeros of a fraction, and a point that is left bare: "3.00e+10" becomes "3e+10".
 TARVON_API void fhpStripFractionZeros(std::string& text);
 
 /// The distance from the value's magnitude to the next larger double; NaN when the value is not finite.

@@ -1,8 +1,7 @@
 #pragma once
 
 // The host's object system, through which host code creates native objects and calls their methods by name.
-// Failures are thrown as `tarvon::host::DiagnosticException`, with keys of the catalog "Host". Nothing is
-// locked.
+// It takes no locks, and throws its failures as `tarvon::host::DiagnosticException` from the catalog "Host".
 //
 // A module keeps the descriptions of its packages and classes, and each is registered for as long as it lives.
 // A class that goes takes the native parts of its objects with it, so nothing is left that points into a module
