@@ -98,6 +98,23 @@ TEST(DataTypeRule, FractionCorrections)
     EXPECT_EQ(square(sloped(1.5), sloped(1)), (Doubles{0, 0}));
 }
 
+TEST(DataTypeRule, TypesOfThePolarConstants)
+{
+    const std::tuple<Type, Type, Type> cases[] = {
+        {ufix(12, 3), sfix(12, 11), sfix(12, 10)},
+        {kSingle, kSingle, kSingle},
+        {scaledDouble(sfix(8)), kDouble, kDouble},
+    };
+    const DataTypeRule rule{fxpBlockProperties()};
+    for (const auto& [in, gain, angle] : cases) {
+        Type out;
+        rule.GetMagAng2CmpxKFactorDTypeProp(&in, out);
+        EXPECT_EQ(out, gain);
+        rule.GetMagAng2CmpxLutDTypeProp(&in, out);
+        EXPECT_EQ(out, angle);
+    }
+}
+
 TEST(ValueChecks, NetSlopeAsARatio)
 {
     Context context;

@@ -1,5 +1,7 @@
 #include "support/values.hpp"
 
+#include <boost/smart_ptr/make_shared.hpp>
+
 #include <cmath>
 #include <memory>
 
@@ -116,6 +118,22 @@ TEST(TargetProperties, CopiesShareNothing)
                                 "BitPerLong=48; BitPerLongLong=64}");
     EXPECT_EQ(textOf(TargetProperties()),
               "{DeviceType='MICRO'; BitsPerChar=8; BitsPerShort=16; BitPerInt=32; BitPerLong=32}");
+}
+
+TEST(TargetProperties, ReachTheFlatInterfaceThroughAControl)
+{
+    TargetProperties target(FXP_TARGET_ASIC, FXP_INTDIV_ZERO);
+    MathControl control(nullptr, &target, nullptr);
+    const auto containerBits = [&] {
+        return DataType(sfix(17)).container(control.getBlockProperties()).wordLength();
+    };
+    target.setCtxTargetProperties(FXP_TARGET_MICRO, boost::make_shared<HWIntegerWordLengths>(8, 16, 24, 48),
+                                  FXP_INTDIV_FLOOR, FXP_NET_SLOPE_DIVIDE);
+    EXPECT_EQ(containerBits(), 17);
+    control.setTargetProperties(&target);
+    EXPECT_EQ(containerBits(), 24);
+    EXPECT_EQ(control.getBlockProperties()->getFxpClientProp()->getNetSlopeCorrectionMethod(),
+              FXP_NET_SLOPE_DIVIDE);
 }
 
 template <class Object, class... Options>

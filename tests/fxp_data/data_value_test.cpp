@@ -132,12 +132,14 @@ TEST(DataValue, LimitsRestatementsAndBits)
     const std::tuple<DataValue, Type, double> cases[] = {
         {DataValue(), kDouble, 0},
         {allOnes, sfix(64), -1},
+        {DataValue::fromUint64(1ULL << 63), ufix(64), 0x1p63},
         {DataValue::canonicalFixpt(-0.75), sfix(54, 53), -0.75},
         {DataValue::finiteMin(kSingle), kSingle, -FLT_MAX},
         {DataValue::finiteMax(scaledDouble(sfix(8, 1))), scaledDouble(sfix(8, 1)), DBL_MAX / 2},
         {DataValue::min(kDouble), kDouble, -HUGE_VAL},
         {DataValue::max(kBoolean), kBoolean, 1},
         {DataValue::minValueForContainer(8, true), sfix(8), -128},
+        {DataValue::maxValueForContainer(9, false), ufix(9), 511},
         {DataValue::power2(127), ufix(128), 0x1p127},
         {DataValue::power2(128), kDouble, 0x1p128},
         {DataValue::power2(-2), ufix(1, 2), 0.25},
@@ -146,6 +148,7 @@ TEST(DataValue, LimitsRestatementsAndBits)
         {twelve.normalize(&shift), sfix(8, 4), 6},
         {twelve.removeTrailingZeros(), sfix(8, -1), 6},
         {twelve.fixptShrinkWordLength(), sfix(3, -1), 6},
+        {real(scaledDouble(sfix(8, 1)), 0.25).nominallyScaledValue(), kDouble, 0.5},
         {twelve.rescale(sfix(8, 3)), sfix(8, 3), 1.5},
         {real(kDouble, 24).fxpQuantizeStoredInteger(quantised, FXP_REMOVE_TRAILING_ZEROS, MathMode::nearWrap()),
          sfix(16), 3},
@@ -156,6 +159,7 @@ TEST(DataValue, LimitsRestatementsAndBits)
         {real(kBoolean, 0).fixptBitwiseNot(control), kBoolean, 1},
         {minusThree.fixptShiftRightArith(1), sfix(8), -2},
         {minusThree.fixptShiftRightLogical(1), sfix(8), 126},
+        {twelve.fixptShiftLeft(4), sfix(8, 1), -32},
         {minusThree.fixptShiftArith(-6), sfix(8), 64},
         {twelve.fixptLogicalAnd(DataValue(), control), kBoolean, 0},
         {twelve.fixptLogicalOr(DataValue(), control), kBoolean, 1},
@@ -172,6 +176,15 @@ TEST(DataValue, LimitsRestatementsAndBits)
     }
     EXPECT_EQ(shift, 3);
     EXPECT_EQ(quantised.fixedExponent(), -1);
+}
+
+TEST(DataValue, RegionsExtendTheSign)
+{
+    DataValue value = stored(sfix(40), 5);
+    EXPECT_EQ(value.setU32BitRegion(1, 0x180), 0xFFFFFF80U);
+    EXPECT_EQ(storedOf(value), 5 - (Int(1) << 39));
+    EXPECT_EQ(value.getU32BitRegion(0), 5U);
+    EXPECT_EQ(value.getU32BitRegion(7), ~0U);
 }
 
 TEST(DataValue, AHookLetsDoublesOfAnyWordBeReinterpreted)
@@ -211,6 +224,8 @@ TEST(ExactQuestions, AgreeWithTheModel)
         SCOPED_TRACE(testing::Message() << storedOf(value) << " of " << type << " in " << holder);
         ASSERT_EQ(value.fitsIn(holder, control), fits);
         ASSERT_EQ(bool(value.fitsInDouble()), significand < Int(1) << 53);
+        ASSERT_EQ(bool(value.fitsInSingle()), significand < 1 << 24 && abs(exact) < model::powerOfTwo(128));
+        ASSERT_EQ(value.fitsInHostInt(nullptr), isWhole(exact) && exact >= INT32_MIN && exact <= INT32_MAX);
         ASSERT_EQ(value.isInteger(), isWhole(exact));
         ASSERT_EQ(value.isEvenInteger(), isWhole(exact / 2));
         ASSERT_EQ(value.isNegativeOne(control, nullptr), exact == -1);

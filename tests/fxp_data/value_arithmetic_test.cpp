@@ -158,6 +158,8 @@ TEST(ValueComparison, NaNIsUnordered)
     EXPECT_FALSE(nan.isGreaterThanOrEqual(one, control) || nan.isEqual(nan, nullptr) || nan.isZero(nullptr));
     EXPECT_TRUE(one.isLessThanOrEqual(real(sfix(8), 1), control) && one.isGreaterThan(DataValue(), nullptr));
     EXPECT_TRUE(one.isLargeThanZero(nullptr) && stored(typeOf(one), 0).isNegative(nullptr));
+    EXPECT_TRUE(one.isLessThan(DataValue::max(kSingle), control) && !one.isLessThan(one, nullptr));
+    EXPECT_TRUE(DataValue::min(kSingle).isInf() && !nan.isInf());
     EXPECT_TRUE(DataValueComparator::equal(one, real(kSingle, 1)));
 }
 

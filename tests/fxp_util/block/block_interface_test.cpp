@@ -44,6 +44,9 @@ TEST_F(BlockInterface, GivesWideTypesByCompliance)
     EXPECT_EQ(takeErrors(), "fxpSFunBlockNotSupportKRW33Plus");
 
     csFxpSetU32BitRegionCompliant(&block, 1);
+    int compliant = 0;
+    csFxpGetU32BitRegionCompliant(&block, &compliant);
+    EXPECT_EQ(compliant, 1);
     EXPECT_EQ(csRegisterDataTypeFxpBinaryPoint(&block, true, 40, 0, false), modern);
     EXPECT_EQ(csFxpRegisterDataTypeLegacyEd7(&block, true, 40, 1.0, 0, 0.0, false), legacy);
     EXPECT_EQ(csGetDataTypeStorageContainCat(&block, modern), FXP_STORAGE_CONTAINER_WORD64);

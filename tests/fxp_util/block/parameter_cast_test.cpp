@@ -46,6 +46,13 @@ TEST_F(Parameters, AreStoredAndJudgedAtTheLevelsOfTheTable)
     }
 }
 
+TEST(ParameterScalar, IsStoredWithoutAContext)
+{
+    const Array out = Array::zeros(sfix(100, 1), 1);
+    EXPECT_EQ(fxpScParameterCast(nullptr, bytesOf(out), &out.type(), -1.25), nullptr);
+    EXPECT_EQ(out.stored(), Ints{-2});
+}
+
 TEST(ParameterArrays, InterleaveComplexPartsAndEndAtAnError)
 {
     const auto values = column({1.0, kNaN}, ZR_DOUBLE, {-2.0, 300.0});
