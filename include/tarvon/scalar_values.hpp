@@ -38,6 +38,7 @@ TARVON_API double fxpScGetStoredIntegerValue(fxpBlockProperties* bp, const void*
 
 /// Converts a real-world number into a type. For fixed point: "simplest" rounds toward zero; a NaN gives stored
 /// 0 silently; an infinity, or a number whose scaling overflows, saturates or wraps to stored 0, with an event.
+/// If that event becomes an error, it gives stored 0 in either mode.
 TARVON_API void* fhpConvertRwvDbl2Fat(fxpBlockProperties* bp, fxpScalarOversized* out,
                                       const fxpDataTypeProp* type, double value, int rounding, int overflow);
 /// The same, removing bias and factor in single precision.
@@ -45,8 +46,7 @@ TARVON_API void* fhpConvertRwvSgl2Fat(fxpBlockProperties* bp, fxpScalarOversized
                                       const fxpDataTypeProp* type, float value, int rounding, int overflow);
 
 /// Writes the `precision` leading bits of `value` (53 for a double, 24 for a single, at most 127) and the
-/// signed type of one bit more that they lie in. A NaN gives 0; so does an infinity, which is reported as a
-/// saturation.
+/// signed type of one bit more that they lie in. A NaN gives 0; so does an infinity, with a saturation event.
 TARVON_API void* fhpConvertDbl2FatChunks(fxpBlockProperties* bp, fxpScalarOversized* out,
                                          fxpDataTypeProp* outType, double value, int precision);
 

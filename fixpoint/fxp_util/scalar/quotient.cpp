@@ -25,8 +25,7 @@ WorkingTypes quotientWorkingTypes(Call& call, OperandTypes types)
 
     Restatement result = Restatement::readAs(withFactor(types.out, 1.0));
     if (slope.factor != 1.0) {
-        // The factor is below 2, so the quotient needs up to twice the output's range until it is divided by
-        // it.
+        // The factor is below 2, so until it is divided by it the quotient needs twice the output's range.
         fhp_DtChangeBooleanToUfix1(&result.to);
         result.from = withExponent(result.to, exponentOf(types.out) + 1);
         result.to.slopeAdjustment = slope.factor;
@@ -51,8 +50,10 @@ Quotient::Scaled::Scaled(Call& call, OperandTypes types, Modes modes)
 
 Fat Quotient::Scaled::operator()(Fat numerator, Fat denominator) const
 {
-    return isZero(denominator, denominatorType) ? divideByZero(call, out, isNegative(numerator, numeratorType))
-                                                : divide(numerator, denominator);
+    if (!isZero(denominator, denominatorType))
+        return divide(numerator, denominator);
+    divide.reportNetSlope();
+    return divideByZero(call, out, isNegative(numerator, numeratorType));
 }
 
 Quotient::Route Quotient::plan(Call& call, OperandTypes types, Modes modes)

@@ -27,7 +27,7 @@ Fat toStoredInteger(Call& call, const fxpDataTypeProp& type, double unscaled, Mo
         return {};
     if (std::isinf(unscaled)) {
         call.reportOutOfRange(modes.overflow);
-        if (!modes.saturates())
+        if (!modes.saturates() || call.stopped())
             return {};
         return unscaled > 0 ? word.largest() : word.smallest();
     }

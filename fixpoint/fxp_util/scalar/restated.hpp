@@ -54,11 +54,14 @@ public:
 
     Fat operator()(Fat a, Fat b) const
     {
-        check_(call_);
+        reportNetSlope();
         const Fat first = castA_(a);
         const Fat second = castB_(b);
         return castResult_(operate_(first, second));
     }
+
+    /// The first step of every application, whatever the operands are.
+    void reportNetSlope() const { check_(call_); }
 
 private:
     Call& call_;
