@@ -153,6 +153,13 @@ TEST(ArrayDescriptor, IsFilledFromPortsAndHostArrays)
     EXPECT_EQ(std::tuple(prop.isDiscontiguous, prop.isComplex, prop.width, prop.dim1, prop.dtSize),
               std::tuple(0, 1, 24U, 12U, 8U));
     EXPECT_FALSE(fxpArrayPropIsClean(&prop));
+
+    fxpArrayProp_Set_ZrArray_wPortDT(&prop, context, array.get(), FXP_INPUT_PORT, 0);
+    EXPECT_EQ(std::tuple(prop.isDiscontiguous, prop.width, *prop.storageDataType),
+              std::tuple(0, 24U, sfix(16)));
+    fxpArrayProp_Set_Scalar(&prop, 0, &kSingle, &kDouble);
+    EXPECT_EQ(std::tuple(prop.isComplex, prop.width, prop.dim1, fxpArrayProp_GetDtSize(&prop)),
+              std::tuple(0, 1U, 1U, 4U));
 }
 
 } // namespace

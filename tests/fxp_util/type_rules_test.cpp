@@ -30,6 +30,64 @@ TEST(TypeProperties, IdsResolveThroughTheTable)
     EXPECT_EQ(context.client().errors, Keys(2, "Unsupporteddatatype"));
 }
 
+TEST(TypeProperties, StorageAndPrecision)
+{
+    struct Case {
+        Type type;
+        int builtInId;
+        int chunkBits;
+        bool isBuiltIn;
+        bool fitsSingle;
+        bool isMultiword;
+    };
+    const Case cases[] = {{sfix(16), CV_INT16, 32, true, true, false},
+                          {ufix(8, 1), CV_UINT8, 32, false, true, false},
+                          {sfix(25), CV_INT32, 32, false, true, false},
+                          {ufix(25), CV_UINT32, 32, false, false, false},
+                          {Type(true, 8, 1.0, 0, 1.0), CV_INT8, 32, false, false, false},
+                          {sfix(33), CV_NO_TYPE, 64, false, false, true},
+                          {scaledDouble(sfix(40)), CV_DOUBLE, 32, false, false, false},
+                          {kSingle, CV_SINGLE, 32, true, true, false},
+                          {kBoolean, CV_UINT8, 32, true, true, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(std::tuple(fxpDataTypeGetHostBuiltinId(&c.type), fxpDataTypeProp_GetChunkSize(&c.type),
+                             fxpDataTypeProp_IsHostBuiltIn(&c.type), fxpDataTypeFitsInFloatSingle(&c.type),
+                             fxpIsDataTypeMultiWord(Context(), &c.type)),
+                  std::tuple(c.builtInId, c.chunkBits, c.isBuiltIn, c.fitsSingle, c.isMultiword))
+            << c.type;
+}
+
+TEST(TypeProperties, ABooleanThatGetsAScalingBecomesAByte)
+{
+    Type type = kBoolean;
+    EXPECT_EQ(keyOf(fxpDataTypeSetScalingNorm(nullptr, &type, 1.0, 0, 0.0)), "");
+    EXPECT_EQ(type, kBoolean);
+    EXPECT_EQ(keyOf(fxpDataTypeSetScalingNorm(nullptr, &type, 3.0, -2, -6.0)), "");
+    EXPECT_EQ(type, Type(false, 8, 1.5, -1, -6.0));
+    EXPECT_EQ(fxpDataTypeGetGround(&type), 8);
+    EXPECT_EQ(fxpDataTypeRWVLimit(&type, FXP_UPPER_LIMIT), 255 * 0.75 - 6);
+    char name[128];
+    fxpDataTypeNameCreate(nullptr, name, &type);
+    EXPECT_STREQ(name, "ufix8_En1_F1p5_Bn6");
+}
+
+TEST(TypeProperties, ExpressionFriendlyCastsNeedNoRoundingOrRangeCode)
+{
+    const Type source = sfix(16, 4);
+    const std::tuple<Type, fxpModeRounding_tag, int, int> cases[] = {
+        {kSingle, FXP_ROUNDING_NEAREST, 1, 1},
+        {sfix(16, 3), FXP_ROUNDING_FLOOR, 1, 1},
+        {sfix(16, 3), FXP_ROUNDING_NEAREST, 0, 0},
+        {sfix(16, 5), FXP_ROUNDING_NEAREST, 0, 1},
+        {sfix(16, 5), FXP_ROUNDING_NEAREST, 1, 0},
+        {ufix(32, 4), FXP_ROUNDING_FLOOR, 1, 0},
+        {Type(true, 32, 1.0, -4, 1.0), FXP_ROUNDING_FLOOR, 0, 0}};
+    for (const auto& [destination, rounding, checkSign, expected] : cases)
+        EXPECT_EQ(fxpConversionIsExpressionFriendly(nullptr, &destination, &source, rounding, checkSign),
+                  expected)
+            << destination;
+}
+
 TEST(TypeProperties, BestPrecisionExponent)
 {
     const std::tuple<double, Type, int> cases[] = {
@@ -87,6 +145,21 @@ TEST(TypeRules, ResultTypes)
               "fxpSqrt_invalidIntermediateDtypeWL");
 }
 
+TEST(TypeRules, AProductIsDividedByItsNetSlopeOnlyWithinTheTargetsLongestInteger)
+{
+    Context context;
+    context.client().netSlopeMethod = FXP_NET_SLOPE_DIVIDE;
+    const Type result(true, 16, 1.5, 0, 0.0);
+    const Type a = sfix(16, 2);
+    Type product;
+    for (const auto& [b, expected] : {std::pair{sfix(17), false}, {sfix(12, 1), true}}) {
+        bool divides = !expected;
+        fxpDataTypePropMulUseIntDivNetSlope(context, &result, &product, &a, &b, &divides, FXP_ROUNDING_FLOOR);
+        EXPECT_EQ(divides, expected) << b;
+    }
+    EXPECT_EQ(product, sfix(32, 3));
+}
+
 TEST(TypeRules, Supersets)
 {
     const Type biased(false, 8, 1.0, 0, 100.0);
@@ -114,8 +187,19 @@ TEST(TypeRules, StateChartPromotion)
     EXPECT_EQ(out, Type(false, 16, 1.5, -8, -3.0));
     fxpDataTypeRuleMulQn(Context(), &b, &b, &out);
     EXPECT_EQ(out, Type(false, 8, 1.125, 1, 0.0));
+    fxpDataTypeRuleDivQn(Context(), &a, &b, &out);
+    EXPECT_EQ(out, Type(true, 16, 4.0 / 3.0, -13, 0.0));
+    fxpDataTypeRuleLogCondQn(&kMicro, &a, &b, &out);
+    EXPECT_EQ(out, Type(false, 16, 1.5, -8, 1.0));
+    fxpDataTypeRuleUnaryOpQn(&kMicro, &b, &out, true);
+    EXPECT_EQ(out, Type(false, 8, 1.5, 0, -4.0));
     getBitOpOperationType(&a, &b, &a, nullptr, &out);
     EXPECT_EQ(out, ufix(16));
+
+    for (const int shift : {24, 25}) {
+        const Type quotient = sfix(32, shift);
+        EXPECT_EQ(unassignedDivDTRuleForLUT(&kMicro, &b, &b, &quotient), shift + 8 > 32);
+    }
 }
 
 TEST(CastAnalysis, OverflowAndPromotion)
@@ -140,6 +224,27 @@ TEST(CastAnalysis, OverflowAndPromotion)
     out = sfix(130, 10);
     fxpLimitDataTypeToMax_DropPrecision(&out);
     EXPECT_EQ(out, sfix(128, 8));
+}
+
+TEST(CastAnalysis, NetTypesAndTheIntermediateType)
+{
+    const Type source(true, 16, 1.0, -2, 5.0);
+    const Type destination(false, 8, 1.0, 1, 0.0);
+    Type netDestination;
+    Type netSource;
+    fxpCastGetNetNominalDatatypes(nullptr, &netDestination, &netSource, &destination, &source);
+    EXPECT_EQ(netSource, sfix(16));
+    // Stored 0 of the destination is real-world 0, which is stored -20 of the source.
+    EXPECT_EQ(netDestination, Type(false, 8, 1.0, 3, -20.0));
+
+    Type between;
+    fxpOperationChoices enter;
+    fxpSelectCastIntermediateDataType(nullptr, &between, &enter, nullptr, &destination, &source,
+                                      &kNearestSaturate);
+    EXPECT_EQ(std::pair(between, enter.overflowMode), std::pair(source, FXP_OVERFLOW_WRAP));
+    fxpSelectCastIntermediateDataType(Context(), &between, &enter, nullptr, &destination, &source,
+                                      &kNearestSaturate);
+    EXPECT_EQ(std::pair(between, enter.overflowMode), std::pair(sfix(48, 31), FXP_OVERFLOW_SATURATE));
 }
 
 TEST(CastAnalysis, AConstantTakesTheOtherOperandsTypeOnlyIfItFits)
@@ -239,6 +344,19 @@ TEST(CompareTypes, MinMaxMovesToTheOutputsExponentWhenThatSavesShifts)
                   "");
         EXPECT_EQ(out, expected);
     }
+}
+
+TEST(CompareTypes, ASaturationLimitGivesUpPrecisionRatherThanItsSign)
+{
+    Context context;
+    const Type a = ufix(32);
+    const Type b = sfix(32);
+    Type out;
+    int flags = -1;
+    EXPECT_EQ(keyOf(fxpSelectSaturateCompareType(&context.client(), &out, &a, &a, &flags)), "");
+    EXPECT_EQ(std::pair(out, flags), std::pair(a, -1));
+    EXPECT_EQ(keyOf(fxpSelectSaturateCompareType(&context.client(), &out, &a, &b, &flags)), "");
+    EXPECT_EQ(std::pair(out, flags), std::pair(sfix(32, -1), int{OVERCOAT_DROPPED_PRECISION}));
 }
 
 } // namespace

@@ -92,6 +92,23 @@ TEST(Clients, AFatalErrorIsReturnedOrThrownAsTheClientChooses)
     }
 }
 
+TEST(Clients, TheAuxiliaryOnesAnswerWithWhatTheyWereBoundWith)
+{
+    fxpBlockProperties context;
+    fxpSetBlockPropertiesDefault(&context);
+    EXPECT_TRUE(context.getFxpClientProp()->getProductionHardware()->isHWDeviceTypeASIC());
+    EXPECT_EQ(context.getFxpClientProp()->getFxpLogs()->logMode, FXP_LOG_EVENTS_ONLY);
+
+    fxpBlockProp_SetSlopeDivCheck(&context, "check", FXP_NET_SLOPE_DIVIDE);
+    fxpBlockProperties copy;
+    copy.copyFrom(context);
+    EXPECT_EQ(copy.getFxpClientProp()->getNetSlopeCorrectionMethod(), FXP_NET_SLOPE_DIVIDE);
+    cvsvDiagnosticImpl* origin = fxpCreateOriginatedFromDiagnostic(copy.getFxpClientProp());
+    EXPECT_STREQ(fxpLastDiagnosticMessageString(origin), "This originated from 'check'.");
+    EXPECT_EQ(origin, nullptr);
+    EXPECT_STREQ(fxpLastDiagnosticMessageString(origin), "UNKNOWN");
+}
+
 TEST(Diagnostics, AFailedAssertionPrintsClientTypeAndValue)
 {
     Context context;
@@ -162,6 +179,20 @@ TEST_F(Instrumentation, SendsExtremesCountsAndType)
     EXPECT_EQ(keyOf(fxpInstrumentLogSaveNamed(context, "out")), "");
     EXPECT_EQ(received, "Path=block RefMdlPath= SignalName=out MinValue=2 MaxValue=Inf SaturationOccurred=3 "
                         "DataTypeName=single isAlwaysInteger=-1 ");
+}
+
+TEST_F(Instrumentation, AThinElementMovesTheExtremesAloneAndAnIntegerTypeIsAlwaysInteger)
+{
+    const ScopedSwitch advanced("FxpAdvancedInstrumentation", 1);
+    const Type halves = sfix(8, 1);
+    const Type whole = sfix(8);
+    const char element = 5;
+    fxpLogUpdateMinMaxSc(context, &element, &halves);
+    EXPECT_EQ(std::pair(context.range(), context.log().isAlwaysInteger), std::pair(Doubles{2.5, 2.5}, 0));
+    for (const auto& [type, value, state] : {std::tuple{halves, 2.5, -1}, {halves, 4.0, -1}, {whole, 4.0, 1}}) {
+        fxpLogIsAlwaysInteger(context, &type, value);
+        EXPECT_EQ(context.log().isAlwaysInteger, state);
+    }
 }
 
 TEST_F(Instrumentation, SendsOnlyWhatThereIsToTell)

@@ -45,6 +45,54 @@ TEST(SlopeBias, DecimalSlopesMeetExactlyWithOrWithoutAContext)
     }
 }
 
+TEST(SlopeBias, EachStepOfACastCanBeTakenAlone)
+{
+    Context context;
+    const Type inType(true, 16, 1.25, 0, 3.0);
+    const Type outType(true, 16, 1.5, 0, 0.0);
+    const Type net = sfix(16);
+    const Fat in = fatOf(10, inType); // 15.5, or 10 1/3 steps of the output
+    Fat out;
+    const auto floored = [&](auto step) {
+        EXPECT_EQ(keyOf(step(context, &out, &outType, in, &inType, FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP)), "");
+        return storedOf(out, outType);
+    };
+    EXPECT_EQ(floored(fhpFsoConvertFat2FatScaled), 10);
+    EXPECT_EQ(floored(fhpFsoConvertFat2FatFloat), 10);
+
+    for (const auto method : {FXP_NET_SLOPE_MULTIPLY, FXP_NET_SLOPE_DIVIDE}) {
+        context.client().netSlopeMethod = method;
+        bool used = false;
+        out = {};
+        fhpFsoConvertFat2FatRational(context, &out, &outType, &net, in, &inType, &net, &used,
+                                     FXP_ROUNDING_CEILING, 0);
+        EXPECT_EQ(used, method == FXP_NET_SLOPE_DIVIDE);
+        EXPECT_EQ(storedOf(out, outType), used ? 9 : 0); // 10 * 5 / 6, without the bias
+    }
+    fhpFsoConvertFat2FatRad(context, &out, &outType, fatOf(60, inType), &inType, FXP_ROUNDING_FLOOR, 0);
+    EXPECT_EQ(storedOf(out, outType), 60);
+}
+
+TEST(SlopeBias, ADivisionIsRestatedInBinaryPointTypes)
+{
+    const auto workingTypes = [](const Type& outType, const Type& numeratorType, std::array<bool, 3> converts) {
+        const Type denominatorType = sfix(8);
+        std::array<Type, 4> work{outType, outType, numeratorType, denominatorType};
+        std::array<bool, 3> flags{};
+        EXPECT_EQ(
+            keyOf(prepareDataTypesForNonRadixDiv(Context(), &outType, &numeratorType, &denominatorType, work[0],
+                                                 work[1], work[2], work[3], flags[0], flags[1], flags[2])),
+            "");
+        EXPECT_EQ(flags, converts);
+        return work;
+    };
+    // The net slope 2/3 is exact in its reciprocal, and is 4/3 * 2^-1.
+    EXPECT_EQ(workingTypes(sfix(8), {true, 8, 1.5, 0, 0.0}, {false, false, true}),
+              (std::array{Type(true, 8, 4.0 / 3.0, 0, 0.0), sfix(8, -1), sfix(8, -1), sfix(8)}));
+    EXPECT_EQ(workingTypes(sfix(8), {false, 8, 1.0, 0, 0.5}, {true, false, false}),
+              (std::array{sfix(8), sfix(8), ufix(9, 1), sfix(8)}));
+}
+
 TEST(SlopeBias, ProductAndQuotientInRangeAreWithinFourSteps)
 {
     Context context;
@@ -120,6 +168,13 @@ TEST(SlopeBias, ComparesAcrossScalingsInTheCoveringType)
             keyOf(fxp_FAT_ValueCompareDiffDT(nullptr, &other, &tenths, &value, &biased, &order, 1, 1, true)),
             "");
         EXPECT_EQ(order, expected);
+        EXPECT_EQ(fxp_FAT_ValueCompareMixedDT(&other, &tenths, &value, &biased), expected);
+
+        // In whole numbers, rounded down, the two cannot be told apart.
+        const Type whole = sfix(8);
+        fxp_FAT_ValueCompareSpecifiedCompareType(nullptr, &other, &tenths, &value, &biased, &whole, &order,
+                                                 FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP);
+        EXPECT_EQ(order, FXP_COMPARE_EQUAL);
     }
 }
 
@@ -138,6 +193,10 @@ TEST(SlopeBias, InexactNetSlopeIsReportedAtTheTablesLevel)
     table.constantLevels.precisionLoss = FXP_DIAG_ERROR;
     EXPECT_EQ(convert(), "fxpNetScalingDiagnosticPrecisionLoss");
     EXPECT_EQ(out.stored(), (Ints{0, 0}));
+    Fat quotient;
+    EXPECT_EQ(keyOf(fhpFsoDivide(context, &quotient, &out.type(), {}, &kBoolean, {}, &kBoolean, 1, 1)),
+              "fxpNetScalingDiagnosticPrecisionLoss")
+        << "The slope is judged before the denominator";
     table.constantLevels.precisionLoss = FXP_DIAG_WARNING;
     EXPECT_EQ(convert(), "");
     EXPECT_EQ(out.stored(), (Ints{13, 26}));

@@ -54,6 +54,42 @@ TEST(FatScalar, PrimitivesAgreeWithIntegerArithmetic)
     }
 }
 
+TEST(FatScalar, BitOperationsStayInsideTheWord)
+{
+    Random random;
+    for (int i = 0; i < 2000; ++i) {
+        const Type type = random.type();
+        const Type pattern = ufix(type.wordLength);
+        const Int all = model::max(pattern);
+        const Int bits = random.stored(pattern);
+        const Int otherBits = random.stored(pattern);
+        const Fat value = fatOf(bits, pattern);
+        const Fat other = fatOf(otherBits, pattern);
+        const int count = random.between(0, 140);
+        const int weight = type.fixedExponent + count;
+        const auto after = [&](auto change, auto... arguments) {
+            Fat copy = value;
+            change(&copy, arguments...);
+            return storedOf(copy, pattern);
+        };
+        SCOPED_TRACE(testing::Message() << bits << ' ' << type << ' ' << count);
+        ASSERT_EQ(after(fxp_FATPT_ShiftLeft, &type, count), bits << count & all);
+        ASSERT_EQ(after(fxp_FATPT_ShiftRightLogical, &type, count), bits >> count);
+        ASSERT_EQ(after(fxp_FATPT_SetTopBits, &type, count), bits | (all - (all >> count)));
+        ASSERT_EQ(after(fxp_FATPT_SetBitOfWeight, &type, weight), (bits | Int(1) << count) & all);
+        ASSERT_EQ(after(fxp_FATPT_BitwiseAndEqual, &other, &type), bits & otherBits);
+        ASSERT_EQ(after(fxp_FATPT_BitwiseXorEqual, &other, &type), bits ^ otherBits);
+
+        const bool topIsSet = bits > all / 2;
+        ASSERT_EQ(fxp_FATPT_IsMSBitSet(&value, &type), topIsSet);
+        ASSERT_EQ(fxp_FATPT_BitsBelowWeightAreZero(&value, &type, weight),
+                  count < type.wordLength ? bits % (Int(1) << count) == 0 : !(topIsSet && type.isSigned()));
+        const int highest = bits == 0 ? 0 : static_cast<int>(msb(bits));
+        ASSERT_EQ(fxp_FATPT_SingleBitIndex(&value, &type), bits == Int(1) << highest ? highest : -1);
+        ASSERT_EQ(fxpLog2OfThinPower2(Array::ofStored(pattern, {bits}).data(), &type), highest);
+    }
+}
+
 TEST(FatScalar, NormalisesAndShrinksToTheShortestLegalWord)
 {
     struct Case {
@@ -75,6 +111,11 @@ TEST(FatScalar, NormalisesAndShrinksToTheShortestLegalWord)
     Fat value = fatOf(-1, type);
     EXPECT_EQ(fsoNormalize(&value, &type), 6);
     EXPECT_EQ(storedOf(value, sfix(8, 6)), -64);
+
+    std::int8_t element = -12;
+    type = sfix(5);
+    fxpRemoveTrailingZeros(&element, &type);
+    EXPECT_EQ(std::pair(int{element}, type), std::pair(-3, sfix(5, -2)));
 }
 
 TEST(FatScalar, ChunksAreSignExtendedAndPowersOfTwoFound)
@@ -116,6 +157,66 @@ TEST(RealWorld, ValuesThatAreNotFinite)
         fhpConvertRwvDbl2Fat(context, &out, &c.type, c.value, c.choices.roundingMode, c.choices.overflowMode);
         EXPECT_EQ(storedOf(out, c.type), c.stored) << c.type;
         EXPECT_EQ(context.takeEvents(), c.events) << c.type;
+    }
+}
+
+TEST(RealWorld, AnInfinityThatIsAnErrorLeavesZero)
+{
+    Context context;
+    context.client().eventLevel = FXP_DIAG_ERROR;
+    const Type type = sfix(8);
+    Fat out = fatOf(7, type);
+    EXPECT_EQ(keyOf(fhpConvertRwvSgl2Fat(context, &out, &type, HUGE_VALF, 1, FXP_OVERFLOW_SATURATE)),
+              "Saturationoccurred");
+    EXPECT_EQ(storedOf(out, type), 0);
+}
+
+TEST(RealWorld, StoredIntegersIgnoreTheScaling)
+{
+    for (const int wordLength : {5, 32, 64, 100}) {
+        const Type type(true, wordLength, 1.5, -2, 0x1p100);
+        const Fat value = fatOf(model::min(type), type);
+        const double stored = -std::ldexp(1.0, wordLength - 1);
+        EXPECT_EQ((Doubles{fhpConvertFatStoredInt2Dbl(&value, &type), fhpConvertFatStoredInt2Sgl(&value, &type),
+                           fhpConvertFat2StoredIntDbl(&value, &type),
+                           fxpScGetStoredIntegerValue(nullptr, Array::ofStored(type, {model::min(type)}).data(),
+                                                      &type)}),
+                  Doubles(4, stored));
+        EXPECT_EQ(fhpConvertFat2RwvSgl(&value, &type), static_cast<float>(0.375 * stored + 0x1p100));
+        EXPECT_TRUE(fxp_FAT_IsStoredIntegerNegative(&value, &type));
+        EXPECT_FALSE(fxp_FAT_IsNegative(&value, &type));
+    }
+}
+
+TEST(RealWorld, MinusOneZeroAndOneAreTheNearestValuesOfTheType)
+{
+    const std::pair<Type, Doubles> cases[] = {{sfix(8, 7), {-1, 0, 127.0 / 128}},
+                                              {ufix(40), {0, 0, 1}},
+                                              {Type(true, 8, 1.0, 0, 0.25), {-0.75, 0.25, 1.25}},
+                                              {kSingle, {-1, 0, 1}}};
+    for (const auto& each : cases) {
+        const Type& type = each.first;
+        const Array element = Array::zeros(type, 1);
+        const auto thin = [&](auto write, auto... arguments) {
+            write(arguments...);
+            return element.values()[0];
+        };
+        const auto fat = [&](auto write) {
+            Fat value;
+            write(&type, &value);
+            return fhpConvertFat2RwvDbl(&value, &type);
+        };
+        void* data = element.data();
+        EXPECT_EQ((Doubles{fat(fhpDtpMinusOneRwv2Oversized), fat(fhpDtpZeroRwv2Oversized),
+                           fat(fhpDtpOneRwv2Oversized)}),
+                  each.second);
+        EXPECT_EQ((Doubles{thin(fhpDtpMinusOneRwv2Thin, &type, data), thin(fhpDtpZeroRwv2UnionAll, &type, data),
+                           thin(fhpDtpOneRwv2Thin, &type, data)}),
+                  each.second);
+        EXPECT_EQ((Doubles{thin(fhpDtpSign2Thin, data, &type, -5), thin(fhpDtpOneOrZero2Thin, data, &type, 0),
+                           thin(fhpDtpOneOrZero2Thin, data, &type, -5)}),
+                  each.second);
+        EXPECT_EQ(fxpDataTypeCanRepresentZero(&type), each.second[1] == 0);
     }
 }
 
@@ -168,6 +269,55 @@ TEST(FloatingPoint, SignedZerosAndNaNs)
     EXPECT_EQ(fxp_FAT_ValueCompareSameDT(&nan, &nan, &kDouble), FXP_COMPARE_UNORDERED);
     EXPECT_EQ(fxp_FAT_ValueMaxSameDT(&nan, &out, &kDouble).FltPt, -kInfinity);
     EXPECT_EQ(fxp_FAT_ValueMinSameDT(&out, &nan, &kDouble).FltPt, -kInfinity);
+}
+
+TEST(ThinCast, LogsAndStoresUnlessAnEventIsAnError)
+{
+    Context context;
+    context.client().eventLevel = FXP_DIAG_ERROR;
+    const Type type = sfix(8, 1);
+    const double inputs[] = {2.3, 100, -7};
+    std::int8_t element = 0;
+    EXPECT_EQ(keyOf(fxpScConvert_WithErrmsg(context, &element, &type, &inputs[0], &kDouble, &kNearestSaturate)),
+              "");
+    EXPECT_EQ(keyOf(fxpScConvert_WithErrmsg(context, &element, &type, &inputs[1], &kDouble, &kNearestSaturate)),
+              "Saturationoccurred");
+    EXPECT_EQ(element, 5);
+    Fat value;
+    EXPECT_EQ(keyOf(fxpConvertThin2FatAndLog(context, &value, &type, &inputs[2], &kDouble, &kFloorWrap)), "");
+    EXPECT_EQ(storedOf(value, type), -14);
+    EXPECT_EQ(context.range(), (Doubles{-7, 2.5}));
+}
+
+TEST(Difference, IsModularInTheUnsignedTypeWithoutBias)
+{
+    const Type type(true, 8, 1.5, -2, 10.0);
+    const Fat a = fatOf(100, type);
+    const Fat b = fatOf(-100, type);
+    Context context;
+    Fat difference;
+    Type differenceType;
+    EXPECT_EQ(keyOf(fhpFsoDifference(context, &difference, &differenceType, &a, &b, &type)), "");
+    EXPECT_EQ(differenceType, Type(false, 8, 1.5, -2, 0.0));
+    EXPECT_EQ(storedOf(difference, differenceType), 200);
+    EXPECT_EQ(context.takeEvents(), Events{});
+}
+
+TEST(CrudeForms, ComputeAsTheirNamesakesAndKeepTheErrorToTheClient)
+{
+    Context context;
+    context.client().eventLevel = FXP_DIAG_ERROR;
+    const Type type = sfix(8);
+    Fat y;
+    fxp_CRUDE_Multiply(context, &y, &type, fatOf(6, type), &type, fatOf(7, type), &type, 1, 1);
+    fxp_CRUDE_AccumPos(context, &y, &type, fatOf(10, type), &type, 1, 1);
+    fxp_CRUDE_AccumNeg(context, &y, &type, fatOf(2, type), &type, 1, 1);
+    fxp_CRUDE_UnaryMinus(context, &y, &type, 1);
+    fxp_CRUDE_Divide(context, &y, &type, y, &type, fatOf(5, type), &type, 1, 1);
+    fxp_CRUDE_Divide(context, &y, &type, y, &type, {}, &type, 1, 1);
+    fxp_CRUDE_LogUpdateMinMax(context, &y, &type);
+    EXPECT_EQ(context.range(), (Doubles{-10, -10}));
+    EXPECT_EQ(context.client().errors, Keys{"fxpDivisionByZero"});
 }
 
 TEST(Division, SimplestRoundsAsTheHardwareDivides)
