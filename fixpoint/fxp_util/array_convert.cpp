@@ -1,7 +1,8 @@
 #include <tarvon/array_convert.hpp>
 
+#include "fxp_util/loop/checks.hpp"
 #include "fxp_util/loop/elementwise.hpp"
-#include "fxp_util/scalar/cast.hpp"
+#include "fxp_util/loop/steps.hpp"
 
 #include <optional>
 
@@ -69,14 +70,13 @@ void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxpArrayProp_t
     Call call(bp);
     const Output out(call, y, yProp);
     const Input in(call, u, uProp);
-    call.require(!out.isComplex() && !in.isComplex(),
-                 fxpMsgId_fxpConvert_thin2bool_inputandoutputbenoncomplexifinputconvertedBooleanoutput);
-    call.require(in.expandsTo(out), fxpMsgId_fxpConvert_thin2bool_nonscalarinputbethesamesizeasoutput);
+    checkRealElementwise(call, out, in,
+                         {fxpMsgId_fxpConvert_thin2bool_inputandoutputbenoncomplexifinputconvertedBooleanoutput,
+                          fxpMsgId_fxpConvert_thin2bool_nonscalarinputbethesamesizeasoutput});
     call.ignoreEarlierError();
 
-    const Fat zero = constant(out.type(), 0.0);
-    const Fat one = constant(out.type(), 1.0);
-    Expanded truths(in, [&](std::size_t i) { return isZero(in.real(i), in.type()) ? zero : one; });
+    const OneOrZero valueOf(out.type());
+    Expanded truths(in, [&](std::size_t i) { return valueOf(!isZero(in.real(i), in.type())); });
     forEachElement(call, out.width(),
                    [&](std::size_t i) { out.storeReal(i, out.logged.extremesOnly(truths[i])); });
     return call.finish();

@@ -4,8 +4,7 @@
 
 namespace tarvon {
 
-/// The fixed-point type that holds every product of the stored integers, with the products of slopes and
-/// biases.
+/// The fixed-point type that holds every product of the stored integers; slopes and biases are multiplied.
 fxpDataTypeProp fxpDataTypeFullProduct(const fxpDataTypeProp& a, const fxpDataTypeProp& b);
 
 /// The integer sizes of the hardware; an ASIC's when it is null.

@@ -26,8 +26,7 @@ std::span<const int> fxpGetTargetIntWordLengths(const fxpBlockProperties* bp, co
 /// The largest integer of a microprocessor; 128 for any other target and for none.
 int fxpGetLargestTargetIntWordLength(const fxpProdHardware* hardware);
 
-/// The longest word that a type rule may choose: the largest integer of a microprocessor, else the client's
-/// limit.
+/// The longest word that a type rule may choose: a microprocessor's largest integer, else the client's limit.
 int fxpOvercoatTargetWordLength(const FxpCoreClientInterface& client);
 
 } // namespace tarvon

@@ -4,8 +4,7 @@
 //
 // - An input of one element stands for every element. An empty input reads as stored zeros.
 // - An input may be an array of element pointers; an output is always contiguous. Nothing need be aligned, and
-// an
-//   element-wise output may be its own input when the two have one type.
+//   an element-wise output may be its own input when the two have one type.
 // - Arguments are checked in the order that each operation lists; the message keys are the operation's name
 //   followed by the condition. A failed check leaves the output untouched. Only if there is no client, or it
 //   discards the error, does the operation run on, and then only where it can stay inside the arrays.

@@ -50,8 +50,7 @@ public:
     void setFxpClientProp(fxpClientProp* client);
     /// Shares a client, releasing the previous one.
     void setFxpClientProp(boost::shared_ptr<fxpClientProp> client);
-    /// Binds a clone of the other's client, with its log record and hold-error flag; none if the other is
-    /// empty.
+    /// Binds a clone of the other's client, if it has one, with its log record and hold-error flag.
     void copyFrom(const fxpBlockProperties& other);
 
 private:

@@ -85,8 +85,7 @@ public:
     virtual fxpClientDiagnosticSetting getDiagnosticSetting_Saturation() const { return FXP_DIAG_NONE; }
     virtual fxpClientDiagnosticSetting getDiagnosticSetting_DivByZero() const { return FXP_DIAG_NONE; }
 
-    /// Whether the client still wants a warning about an inexact net slope or bias, and the notice that it has
-    /// had one.
+    /// Whether the client still wants a warning about an inexact net slope or bias, and notice that it had one.
     virtual bool isReportFixptConstUnderflowDiagnosticEnabled() const { return false; }
     virtual bool isReportFixptConstOverflowDiagnosticEnabled() const { return false; }
     virtual bool isReportFixptConstPrecisionLossDiagnosticEnabled() const { return false; }
@@ -108,8 +107,7 @@ public:
 
     virtual fxpSimMode getSimMode() const { return FXP_SIM_MODE_UNKNOWN; }
     virtual fxpSimType getSimType() const { return FXP_SIM_TYPE_NONE; }
-    /// While this is true events are not counted, warnings about them are left out, and every error is
-    /// reported.
+    /// While this is true events are neither counted nor warned about, and every error is reported.
     virtual bool getDoingParameterInit() const { return false; }
 
     /// The block instance (a `CorvStruct`), or null.

@@ -27,8 +27,7 @@ TARVON_API bool fxp_FATPT_GetBitOfWeight(const fxpScalarOversized* value, const 
                                          int weight);
 /// Sets the bit of that weight if it lies in the word.
 TARVON_API void fxp_FATPT_SetBitOfWeight(fxpScalarOversized* value, const fxpDataTypeProp* type, int weight);
-/// Whether all bits below that weight are clear. For a weight above the word: whether the value is not
-/// negative.
+/// Whether all bits below that weight are clear; above the word, whether the value is not negative.
 TARVON_API bool fxp_FATPT_BitsBelowWeightAreZero(const fxpScalarOversized* value, const fxpDataTypeProp* type,
                                                  int weight);
 /// Whether exactly one bit is set.

@@ -15,6 +15,5 @@ TARVON_API void* FixPt_ReportOverflow(fxpBlockProperties* bp);
 TARVON_API void* FixPt_ReportSaturation(fxpBlockProperties* bp);
 TARVON_API void* FixPt_ReportDivisionByZero(fxpBlockProperties* bp);
 
-/// A new diagnostic that names the client as the origin of a message; null when there is no client or it has no
-/// identifier.
+/// A new diagnostic that names the client as the origin of a message; null without a client or an identifier.
 TARVON_API cvsvDiagnosticImpl* fxpCreateOriginatedFromDiagnostic(const fxpClientProp* client);

@@ -14,12 +14,11 @@
 /// How an overcoat is fitted to the target: a sum of the masks.
 class TARVON_API OvercoatOptions {
 public:
-    static constexpr std::uint32_t fMinSizeIsIntMask = 1;   ///< When fitted, at least as long as an int.
-    static constexpr std::uint32_t fShrinkSizeToHWMask = 2; ///< Fitted to the target's integer sizes.
-    static constexpr std::uint32_t fLimitToMaxBitsMask = 4; ///< At most 128 bits.
-    static constexpr std::uint32_t fPreserveRangeMask = 8;  ///< Fitting never drops the sign.
-    static constexpr std::uint32_t fSumSpecialModeMask =
-        16; ///< A sum's output: no longer than the longest input.
+    static constexpr std::uint32_t fMinSizeIsIntMask = 1;    ///< When fitted, at least as long as an int.
+    static constexpr std::uint32_t fShrinkSizeToHWMask = 2;  ///< Fitted to the target's integer sizes.
+    static constexpr std::uint32_t fLimitToMaxBitsMask = 4;  ///< At most 128 bits.
+    static constexpr std::uint32_t fPreserveRangeMask = 8;   ///< Fitting never drops the sign.
+    static constexpr std::uint32_t fSumSpecialModeMask = 16; ///< A sum's output: as long as the longest input.
 
     constexpr OvercoatOptions() = default;
     constexpr explicit OvercoatOptions(std::uint32_t options) : fOptions(options) {}

@@ -10,8 +10,7 @@
 #include <tarvon_host/scalar_oversized.hpp>
 
 /// Casts between any two types. A boolean result tells whether the value is not zero. Where factor or bias
-/// differ, the correction is quantised (see net_scaling.hpp) and the result is within one step of the exact
-/// one.
+/// differ, the correction is quantised (see net_scaling.hpp) and the result is exact to within one step.
 TARVON_API void* fhpFsoConvertFat2Fat(fxpBlockProperties* bp, fxpScalarOversized* out,
                                       const fxpDataTypeProp* outType, const fxpScalarOversized& in,
                                       const fxpDataTypeProp* inType, int rounding, int overflow);

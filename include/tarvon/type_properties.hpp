@@ -40,8 +40,7 @@ TARVON_API double fxpDataTypeGetGround(const fxpDataTypeProp* type);
 
 /// Whether a single has enough precision for every value of the type.
 TARVON_API bool fxpDataTypeFitsInFloatSingle(const fxpDataTypeProp* type);
-/// Whether the type allows arithmetic in single precision: it fits a single or, if `strict`, is no kind of
-/// double.
+/// Whether the type allows single-precision arithmetic: it fits a single or, if `strict`, is no kind of double.
 TARVON_API bool fxpDataTypeUseStrictSingleIfNeeded(const fxpDataTypeProp* type, bool strict);
 /// Whether the feature StrictSingleMath is on.
 TARVON_API bool fxpIsStrictSingleMathOn();
@@ -80,6 +79,5 @@ TARVON_API void fxpChangeScaledDouble2Fixpt(fxpDataTypeProp* type);
 /// Sets the scaling and normalises it as `fxpSlopeNormalize` does. A boolean that gets a scaling becomes uint8.
 TARVON_API void* fxpDataTypeSetScalingNorm(fxpBlockProperties* bp, fxpDataTypeProp* type,
                                            double slopeAdjustment, int fixedExponent, double bias);
-/// Copies the type's identifier string, with its terminator, into a buffer that must hold it; 128 bytes always
-/// do.
+/// Copies the type's identifier string and its terminator into a buffer that must hold them, as 128 bytes do.
 TARVON_API void* fxpDataTypeNameCreate(fxpBlockProperties* bp, char* buffer, const fxpDataTypeProp* type);

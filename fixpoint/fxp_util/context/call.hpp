@@ -105,8 +105,7 @@ public:
     /// this one's, which must outlive the other.
     void join(Call& second);
 
-    /// For operations that nothing but their own checks can stop: runs on although the client came with an
-    /// error.
+    /// For operations that only their own checks can stop: runs on although the client came with an error.
     void ignoreEarlierError()
     {
         if (std::exchange(mayStillRefuse_, false))

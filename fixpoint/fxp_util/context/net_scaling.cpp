@@ -40,6 +40,16 @@ Complaint complaintFor(fxpDataConvertionStatus status)
             &Client::disableReportFixptConstPrecisionLossDiagnostic};
 }
 
+/// Judges and reports a constant that is used once.
+void* fxpNetScalingCheckAndReport(fxpBlockProperties* bp, Fat quantised, const fxpDataTypeProp& type,
+                                  double ideal, bool isSlope)
+{
+    Call call(bp);
+    const NetScalingCheck check(call, quantised, type, ideal, isSlope ? NetTerm::Slope : NetTerm::Bias);
+    check(call);
+    return call.finish();
+}
+
 } // namespace
 
 NetScalingCheck::NetScalingCheck(const Call& call, Fat quantised, const fxpDataTypeProp& type, double ideal,
@@ -91,15 +101,6 @@ void* NetScalingCheck::report(const Call& call) const
         (client.*complaint.markGiven)();
     }
     return nullptr;
-}
-
-void* fxpNetScalingCheckAndReport(fxpBlockProperties* bp, Fat quantised, const fxpDataTypeProp& type,
-                                  double ideal, bool isSlope)
-{
-    Call call(bp);
-    const NetScalingCheck check(call, quantised, type, ideal, isSlope ? NetTerm::Slope : NetTerm::Bias);
-    check(call);
-    return call.finish();
 }
 
 } // namespace tarvon

@@ -41,8 +41,4 @@ private:
     int level_ = FXP_DIAG_NONE;
 };
 
-/// Judges and reports a constant that is used once.
-void* fxpNetScalingCheckAndReport(fxpBlockProperties* bp, fxpScalarOversized quantised,
-                                  const fxpDataTypeProp& type, double ideal, bool isSlope);
-
 } // namespace tarvon

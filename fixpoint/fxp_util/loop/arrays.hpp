@@ -1,7 +1,6 @@
 #pragma once
 
-// The arguments of an array operation. No index makes these views leave the memory that the descriptor
-// describes.
+// The arguments of an array operation. No index makes these views leave the memory described.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/loop/lanes.hpp"
@@ -83,8 +82,7 @@ public:
     }
     Complex operator[](std::size_t i) const { return {real(i), imag(i)}; }
 
-    /// The block's elements, or as many from index `first` on. Any but a real, contiguous input declines the
-    /// block.
+    /// The block's elements, or as many from index `first` on. Any but a real, contiguous input declines it.
     Lanes real(Block& block) const { return real(block, block.first()); }
     Lanes real(Block& block, std::size_t first) const
     {
@@ -154,9 +152,9 @@ public:
         storeImag(i, value.im);
     }
 
-    /// The same for a block, which is committed. Returns false, with nothing stored, where that is not
-    /// possible.
+    /// What the output holds now in a block's elements.
     Lanes real(Block& block) const { return load(block, data_, block.first()); }
+    /// Commits a block and stores its results. Returns false, having done neither, where that is not possible.
     [[nodiscard]] bool storeReal(Block& block, Lanes results) const;
     /// Commits a block that logged through this output, if that is possible.
     [[nodiscard]] bool commit(Block& block) const;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The loops of reductions. Terms are asked for in order, each just before it is combined. A step that
-// combines can also take a total and lanes of terms; it then commits their block and gives the new total, or
-// gives nothing.
+// The loops of reductions. Terms are asked for in order, each just before it is combined. A step that combines
+// may also take a total and lanes of terms; it gives the new total if it could commit their block.
 
 #include "fxp_util/loop/elementwise.hpp"
 

@@ -300,8 +300,7 @@ Lanes FloatingCast::operator()(Lanes x) const
         std::abs(exponentOf(outType)) > kSafeExponent)
         return block.decline();
 
-    // As a quotient does, a number becomes an integer of quarter steps whose lowest bit tells whether it was
-    // more.
+    // As in a quotient, a number becomes an integer of quarter steps whose lowest bit tells if it was more.
     const Word word(outType);
     const NarrowingPlan plan(word, word.length + kGuardBits, Bound::Reached, kGuardBits, forRealSource(modes_));
     block.noteFloatingCasts();

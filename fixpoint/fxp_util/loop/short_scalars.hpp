@@ -2,8 +2,8 @@
 
 // A simulator mostly calls with one short element, and then setting up views and steps would cost more than the
 // arithmetic. These two routines do such a call straight in a machine word. They take only arguments that pass
-// every check, and return false, having done nothing, for all others. Their callers inline them
-// whole and keep the general way out of line, since a second stack frame would be a tenth of the cost.
+// every check, and return false, having done nothing, for all others. Their callers inline them whole and keep
+// the general way out of line, since a second stack frame would be a tenth of the cost.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
@@ -71,8 +71,7 @@ public:
     const Word word;
 
 private:
-    /// Compares bit patterns, which is cheaper than comparing doubles; a bias of minus zero takes the general
-    /// way.
+    /// Bit patterns are cheaper to compare than doubles; a bias of minus zero takes the general way.
     static bool isPlainlyBinaryPoint(const fxpDataTypeProp& type)
     {
         return std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&

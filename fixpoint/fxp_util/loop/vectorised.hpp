@@ -34,8 +34,7 @@ template <class Loop>
     return Loop(loop)();
 }
 
-/// Returns `loop()`. The loop should capture by value, which tells the compiler that its stores change none of
-/// that.
+/// Returns `loop()`. The loop should capture by value, so that the compiler knows its stores change no capture.
 template <class Loop>
 auto vectorised(const Loop& loop)
 {

@@ -5,7 +5,10 @@
 
 using namespace tarvon;
 
-WorkingTypes tarvon::productWorkingTypes(Call& call, OperandTypes types, fxpModeRounding_tag rounding)
+namespace {
+
+/// The working types of a product of integer types with slopes or biases, whose output is no boolean.
+WorkingTypes productWorkingTypes(Call& call, OperandTypes types, fxpModeRounding_tag rounding)
 {
     if (types.anyHasBias())
         return coveringTypes(call, types.out, types.a, types.b);
@@ -15,10 +18,7 @@ WorkingTypes tarvon::productWorkingTypes(Call& call, OperandTypes types, fxpMode
     fxpDataTypeProp a = withFactor(types.a, 1.0);
     const fxpDataTypeProp b = withFactor(types.b, 1.0);
 
-    fxpDataTypeProp netOut = types.out;
-    if (netFactor != 1.0)
-        netOut.changeIfBooleanToUint8();
-    netOut.slopeAdjustment = netFactor;
+    fxpDataTypeProp netOut = withFactor(types.out, netFactor);
     call.attempt([&] { return fxpSlopeNormalize(call.context(), &netOut); });
 
     fxpDataTypeProp fullProduct;
@@ -40,6 +40,8 @@ WorkingTypes tarvon::productWorkingTypes(Call& call, OperandTypes types, fxpMode
     }
     return {Restatement::readAs(a), Restatement::readAs(b), result, slope.check};
 }
+
+} // namespace
 
 Product::Route Product::planGeneral(Call& call, OperandTypes types, Modes modes)
 {

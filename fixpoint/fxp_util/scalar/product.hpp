@@ -8,9 +8,6 @@
 
 namespace tarvon {
 
-/// The working types of a product of integer types with slopes or biases.
-WorkingTypes productWorkingTypes(Call& call, OperandTypes types, fxpModeRounding_tag rounding);
-
 /// The product of values of any two types in a third.
 class Product {
 public:

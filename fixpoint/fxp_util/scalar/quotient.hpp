@@ -27,8 +27,7 @@ private:
         Fat operator()(Fat numerator, Fat denominator) const;
     };
 
-    /// A denominator of real-world zero is caught first: the extreme of a working type is not that of the
-    /// output.
+    /// A denominator of real-world zero is caught first: a working type's extreme is not the output's.
     struct Scaled {
         Scaled(Call& call, OperandTypes types, Modes modes);
         Fat operator()(Fat numerator, Fat denominator) const;

@@ -126,8 +126,7 @@ private:
     /// The fitted product of 256 bits, and the number of its events.
     std::pair<Int256, int> longest(const Narrowing<Int256>& narrow, Fat a, Fat b) const;
     Fat wide(Fat a, Fat b) const;
-    /// For operands and a result that fit `Half`, and a product of twice that size that loses part of its lower
-    /// half.
+    /// For operands and a result that fit `Half`, and a product twice as long that loses some of its low half.
     template <class Half>
     Lanes inHalves(Lanes a, Lanes b) const;
 
@@ -159,8 +158,7 @@ public:
     }
 
 private:
-    /// A quotient is rounded from two bits below its step: the half bit, and one that tells whether anything is
-    /// left.
+    /// A quotient is rounded from two bits below its step: the half bit, and one that tells of a remainder.
     static constexpr int kGuardBits = 2;
 
     /// The quotient of two magnitudes with those guard bits, where the plan fits `Int`.

@@ -76,8 +76,7 @@ inline bool isNegative(Fat value, const fxpDataTypeProp& type)
                                                    : realWorldValue(value, type) < 0.0;
 }
 
-/// Whether arithmetic on these types is done in single precision. Counts one use of the feature
-/// StrictSingleMath.
+/// Whether arithmetic on these types is done in single precision. Counts one use of StrictSingleMath.
 bool computesInSingle(const fxpDataTypeProp& outType, const fxpDataTypeProp& aType,
                       const fxpDataTypeProp& bType);
 

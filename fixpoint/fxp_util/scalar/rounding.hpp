@@ -133,8 +133,7 @@ enum class Bound { Reached, NotReached };
 /// How far an exact value moves to reach its word: one of the two counts is zero. They are cut to where going
 /// further changes no result.
 struct Shift {
-    /// `count` is the number of bits to drop, negative to gain some. No value has a magnitude above
-    /// 2^`magnitudeBits`.
+    /// `count` is the number of bits to drop, negative to gain some. No magnitude exceeds 2^`magnitudeBits`.
     constexpr Shift(std::int64_t count, int magnitudeBits, Word out, Bound bound = Bound::Reached)
         : right(static_cast<int>(std::clamp<std::int64_t>(count, 0, magnitudeBits + 2))),
           left(static_cast<int>(std::clamp<std::int64_t>(-count, 0, out.length))),
@@ -147,8 +146,7 @@ struct Shift {
     int bitsNeeded; ///< The size of the signed integer that rounding and fitting need.
 };
 
-/// Takes an exact value to a stored integer: fit(round(exact / 2^shift)), with one event if that is out of
-/// range.
+/// Takes an exact value to a stored integer: fit(round(exact / 2^shift)), with one event if out of range.
 template <class Int>
 struct Narrowing {
     constexpr Narrowing(Word out, Shift shift, Modes modes)
