@@ -9,6 +9,8 @@ namespace fuzz {
 
 std::vector<std::size_t> Arrays::drawDimensions()
 {
+    if (source_.isTame() && !arrays_.empty() && source_.flag())
+        return arrays_.front().dimensions;
     switch (source_.upTo(7)) {
     case 7: {
         std::vector<std::size_t> dimensions(source_.upTo(4));
@@ -17,9 +19,10 @@ std::vector<std::size_t> Arrays::drawDimensions()
     }
     case 6:
         return {source_.upTo(4), source_.upTo(4)};
-    case 5: // Long enough for several blocks of the vectorised loops.
-        return {source_.upTo(source_.rarely() ? 600 : 40)};
-    case 4:
+    case 5:
+    case 4: // Long enough for the vectorised loops, and at times for a second block of them.
+        return {source_.upTo(source_.upTo(31) == 31 ? 1100 : 40)};
+    case 3:
         if (!source_.rarely())
             return {1};
         // An empty array is no work, however long its other side.
@@ -59,7 +62,7 @@ Array& Arrays::describe(std::vector<std::size_t> shape)
         [](Source&, fxpArrayProp_tag& odd) { odd.dtSize = FXP_UNKNOWN_SIZE; },
         [](Source&, fxpArrayProp_tag& odd) { odd.cleanStatus = 2; },
     };
-    while (source_.upTo(7) == 7)
+    while (!source_.isTame() && source_.upTo(3) == 3)
         source_.pick(kOddities)(source_, prop);
     return array;
 }

@@ -1,5 +1,6 @@
 // The fuzzer of the array, math, lookup and value operations.
 #include "arrays.hpp"
+#include "scalars.hpp"
 #include "values.hpp"
 
 #include <tarvon_host/array_inputs.hpp>
@@ -71,6 +72,21 @@ void twoInputs(Source& source)
     Operands o(source);
     const Array& v = o.input();
     release(operation(o.bp, o.y.data, &o.y.prop, o.u.data, &o.u.prop, v.data, &v.prop, o.choices));
+}
+
+/// Matrices that agree, at times with a side longer than one tile of the vectorised product.
+void matrixProduct(Source& source)
+{
+    const auto operation = source.flag() ? fxpMultiplyMatrix : fxpMultiplyMatrixAccum;
+    const std::size_t longSide = source.upTo(70);
+    const std::size_t shortSide = source.upTo(4);
+    const auto [rows, depth] = source.flag() ? std::pair(longSide, shortSide) : std::pair(shortSide, longSide);
+    const std::size_t columns = source.upTo(2);
+    Arrays arrays(source);
+    const Array& y = arrays.shaped({rows, columns});
+    const Array& a = arrays.shaped({rows, depth});
+    const Array& b = arrays.shaped({depth, columns});
+    release(operation(source.context(), y.data, &y.prop, a.data, &a.prop, b.data, &b.prop, source.choices()));
 }
 
 void alongDimension(Source& source)
@@ -377,10 +393,11 @@ void oneInterpolationND(Source& source)
 }
 
 constexpr Driver kDrivers[] = {
-    oneInput,      twoInputs,        alongDimension,     oneSlice,        toBoolean,      powerOfTwoGain,
-    comparison,    deadZone,         expandedValue,      squareRoot,      reciprocalRoot, newtonReciprocal,
-    sineAndCosine, polarToCartesian, arctangent,         lookup1D,        lookup2D,       breakpointChecks,
-    prelookup,     interpolationND,  oneInterpolationND, valueOperations, typeOperations};
+    oneInput,        twoInputs,          matrixProduct,    alongDimension,   oneSlice,
+    toBoolean,       powerOfTwoGain,     comparison,       deadZone,         expandedValue,
+    squareRoot,      reciprocalRoot,     newtonReciprocal, sineAndCosine,    polarToCartesian,
+    arctangent,      lookup1D,           lookup2D,         breakpointChecks, prelookup,
+    interpolationND, oneInterpolationND, valueOperations,  typeOperations,   scalarOperations};
 
 } // namespace
 } // namespace fuzz

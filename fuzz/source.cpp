@@ -156,14 +156,15 @@ Type Source::newType()
         return pick(kBuiltIn);
 
     Type type;
-    if (upTo(3) == 3)
+    const unsigned odds = isTame_ ? 15 : 3;
+    if (upTo(odds) == odds)
         type.mode = flag() ? enumerator(FXP_MODE_BOOLEAN) : FXP_MODE_SCALED_DOUBLE;
     type.signedness = flag();
     type.wordLength = rarely() ? integer() : flag() ? 1 + static_cast<int>(upTo(127)) : pick(kWordLengths);
     type.fixedExponent = integer();
-    if (upTo(3) == 3)
+    if (upTo(odds) == odds)
         type.slopeAdjustment = flag() ? number() : 1 + upTo(199) / 200.0;
-    if (upTo(3) == 3)
+    if (upTo(odds) == odds)
         type.bias = number();
     return type;
 }

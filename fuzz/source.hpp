@@ -28,8 +28,10 @@ public:
     Source(const std::uint8_t* data, std::size_t size);
 
     bool flag() { return bytes_.ConsumeBool(); }
-    /// True once in 16 times, and never when the input is used up.
-    bool rarely() { return upTo(15) == 15; }
+    /// Half of all inputs are tame: they leave out the rare cases, and so reach deep into the fast paths.
+    bool isTame() const { return isTame_; }
+    /// True once in 16 times, unless the input is tame or used up.
+    bool rarely() { return !isTame_ && upTo(15) == 15; }
     unsigned upTo(unsigned highest) { return bytes_.ConsumeIntegralInRange(0U, highest); }
     template <class Table>
     auto pick(const Table& table)
@@ -71,6 +73,7 @@ private:
     void fillElement(const Type& type, std::span<char> slot);
 
     FuzzedDataProvider bytes_;
+    bool isTame_ = flag();
     std::deque<Type> types_;
     std::deque<fxpOperationChoices> choices_;
     std::deque<fxpBlockProperties> contexts_;

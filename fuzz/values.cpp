@@ -116,6 +116,7 @@ constexpr Operation kTypeOperations[] = {
     [](Operands& o) { fxpMultiplyIsExpressionFriendly(o.bp, &o.p, &o.q, &o.r, o.n, o.flag); },
     [](Operands& o) { isDivOverflowPossible(&o.p, &o.q, &o.r, &o.flag, o.mode.rounding()); },
     [](Operands& o) { fxpGetInterpIntermediate(o.bp, &o.p, &o.q, &o.r, o.n, &o.result); },
+    [](Operands& o) { release(fxpReciprocalTypesRemoveBias(o.bp, &o.p, &o.q, &o.r, &o.result)); },
     [](Operands& o) { fxpGetContainerSize(o.bp, o.n); },
     [](Operands& o) { fxpGreaterPositiveRangeDtp(&o.p, &o.q); },
     [](Operands& o) { fxpBestPrecisionExponent(o.x, &o.p); },
