@@ -308,6 +308,13 @@ void prelookup(Source& source)
                  firstBreakpoint, spacing ? &*spacing : nullptr, 0);
 }
 
+/// A buffer for an n-D interpolation, which reads a descriptor in its storage type.
+char* storedBuffer(Arrays& arrays, fxpArrayProp_tag prop)
+{
+    prop.operationDataType = prop.storageDataType;
+    return arrays.bufferFor(prop);
+}
+
 /// A table of one to four dimensions. Rarely its strides or largest indices are not its own.
 struct TableND {
     TableND(Source& source, Arrays& arrays)
@@ -322,12 +329,14 @@ struct TableND {
         }
         strides.shrink_to_fit();
         maxIndex.shrink_to_fit();
-        values = &arrays.shaped(dimensions);
+        prop = &arrays.shaped(dimensions).prop;
+        data = storedBuffer(arrays, *prop);
     }
 
     std::vector<unsigned long long> strides;
     std::vector<unsigned long long> maxIndex;
-    const Array* values;
+    const fxpArrayProp_tag* prop;
+    const char* data;
 };
 
 void interpolationND(Source& source)
@@ -360,9 +369,9 @@ void interpolationND(Source& source)
 
     int port = -1;
     const auto report = [&] { return source.flag() ? &port : nullptr; };
-    release(fxpKFInterpND(inputs, table.strides.data(), table.maxIndex.data(), o.y.data,
+    release(fxpKFInterpND(inputs, table.strides.data(), table.maxIndex.data(), storedBuffer(o, o.y.prop),
                           static_cast<unsigned>(o.y.prop.width), &o.y.prop, descriptor(), descriptor(),
-                          table.values->data, &table.values->prop, source.enumerator(LOOKUP_INTRP_NEAREST),
+                          table.data, table.prop, source.enumerator(LOOKUP_INTRP_NEAREST),
                           source.enumerator(LOOKUP_EXTRP_LINEAR), source.enumerator(INDEXING_LAST_BREAKPOINT),
                           report(), report(), report(), report()));
 }
@@ -384,12 +393,11 @@ void oneInterpolationND(Source& source)
     const fxpArrayProp_tag* const indexProp = descriptor();
     const fxpArrayProp_tag* const fractionProp = descriptor();
     fxpScalarOversizedComplex_tag result;
-    release(fxpKFInterpLinearND(source.context(), source.context(), descriptor(), descriptor(), descriptor(),
-                                dim, source.rarely() ? source.integer() : 0, table.strides.data(),
-                                table.maxIndex.data(), &result, descriptor(), workValues(indexProp).data(),
-                                indexProp, workValues(fractionProp).data(), fractionProp, table.values->data,
-                                &table.values->prop, source.choices(), method(), method(), LOOKUP_EXTRP_CLIP,
-                                nullptr, nullptr));
+    release(fxpKFInterpLinearND(
+        source.context(), source.context(), descriptor(), descriptor(), descriptor(), dim,
+        source.rarely() ? source.integer() : 0, table.strides.data(), table.maxIndex.data(), &result,
+        descriptor(), workValues(indexProp).data(), indexProp, workValues(fractionProp).data(), fractionProp,
+        table.data, table.prop, source.choices(), method(), method(), LOOKUP_EXTRP_CLIP, nullptr, nullptr));
 }
 
 constexpr Driver kDrivers[] = {

@@ -3,9 +3,9 @@
 // The second half of a split lookup: from the indices and fractions of prelookups to the values of a table of
 // any number of dimensions.
 //
-// - Every descriptor is read in its storage type. Two also give their operation type: a difference is formed in
-//   that of its descriptor, and its product with the fraction in that of the intermediate descriptor. Being
-//   differences, both are taken without a bias.
+// - Every descriptor is read in its storage type, whose size also stands in for an unknown `dtSize`. Two also
+//   give their operation type: a difference is formed in that of its descriptor, and its product with the
+//   fraction in that of the intermediate descriptor. Being differences, both are taken without a bias.
 // - `strides` and `maxIndex` hold for each dimension the table elements from one index to the next, and the
 //   index of its last breakpoint. An interpolation takes the first stride as 1.
 // - The table is contiguous. If its `width` does not cover every index, the call ends with
