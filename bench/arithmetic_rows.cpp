@@ -11,6 +11,7 @@ namespace {
 
 constexpr fxpDataTypeProp kS16{true, 16, 12};
 constexpr const char* kAccumulate = "accumulate s16.12";
+constexpr const char* kMultiply = "multiply s16.12";
 
 /// Of two factors below this, one product in a hundred is beyond 8.
 constexpr double kFactorLimit = 3.04;
@@ -211,9 +212,9 @@ const Rows rows{
          return updating(fxpAccumPos,
                          [](int y, int u, int& events) { return saturate<int16_t>(y + u, events); });
      }},
-    {"multiply s16.12", 1.25, multiply<int16_t, int32_t>},
+    {kMultiply, 1.25, multiply<int16_t, int32_t>},
     {"multiply s32.28", 1.25, multiply<int32_t, int64_t>},
-    {"multiply u12.9, ceiling, wrap", 1.25, multiplyUnsignedWrap},
+    {"multiply u12.9, ceiling, wrap", 1.25, multiplyUnsignedWrap, kElements, kMultiply},
     {"dot product s16.12 into s40.24", 1.25, dotProduct},
     {"64 x 64 matrix product s16.12 into s32.24", 1.25, matrixProduct, kOrder* kOrder* kOrder},
     {"negate s16.12", 1.25,

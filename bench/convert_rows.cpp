@@ -72,7 +72,7 @@ const Rows rows{
      true},
     {"the same with 2^24 elements", 1.25, [] { return fromS32(kLarge); }, kLarge},
     {"convert double to s16.12", 1.25, fromDouble},
-    {"convert u27.20 to u11.7, convergent, wrap", 1.25, convergentWrap},
+    {"convert u27.20 to u11.7, convergent, wrap", 1.25, convergentWrap, kElements, kFirstRow},
     {"convert 16-bit between slope-and-bias types", 3, slopeAndBias},
 };
 

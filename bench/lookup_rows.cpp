@@ -6,6 +6,7 @@ using std::int16_t, std::int32_t, std::int64_t;
 namespace {
 
 constexpr std::size_t kBreakpoints = 64;
+constexpr const char* kFirstRow = "interpolate s16.12, 64 uneven breakpoints";
 
 /// Interpolates over uneven breakpoints from `lowest` to `highest`; one input in a hundred lies beyond them.
 /// `between(u, xL, xR, yL, yR, events)` is the hand-written segment.
@@ -18,10 +19,16 @@ Contest interpolation(const fxpDataTypeProp& type, double lowest, double highest
     const double first = std::ldexp(x.data.front(), type.fixedExponent);
     const double last = std::ldexp(x.data.back(), type.fixedExponent);
     const auto u = Signal<Stored>::random(type, first, last + (last - first) / 100);
-    auto table = Signal<Stored>::random(type, lowest, highest, kBreakpoints);
-    // One segment rises too far for a signed type.
-    table.data[kBreakpoints / 2] = x.data.front();
-    table.data[kBreakpoints / 2 + 1] = x.data.back();
+    auto table = Signal<Stored>::random(type, 0.8 * lowest, 0.8 * highest, kBreakpoints);
+    // The segment that gets about one input in a hundred rises too far for a signed type.
+    const auto offOnePercent = [&](std::size_t k) {
+        return std::abs(std::ldexp(x.data[k + 1] - x.data[k], type.fixedExponent) - (last - first) / 100);
+    };
+    std::size_t steep = 0;
+    for (std::size_t k = 1; k + 1 < kBreakpoints; ++k)
+        steep = offOnePercent(k) < offOnePercent(steep) ? k : steep;
+    table.data[steep] = x.data.front();
+    table.data[steep + 1] = x.data.back();
     return contest(
         Signal<Stored>(type),
         [=](fxpBlockProperties* bp, Stored* y, auto yProp) {
@@ -90,8 +97,8 @@ Contest signed32()
 }
 
 const Rows rows{
-    {"interpolate s16.12, 64 uneven breakpoints", 3, signed16},
-    {"interpolate u11.7, floor, wrap", 3, unsigned11},
+    {kFirstRow, 3, signed16},
+    {"interpolate u11.7, floor, wrap", 3, unsigned11, kElements, kFirstRow},
     {"interpolate s32.28", 3, signed32},
 };
 

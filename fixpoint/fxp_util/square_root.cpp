@@ -88,7 +88,7 @@ public:
         const Value x = toInternal_(u);
         const Bits root = truncatedRoot(x);
         const bool goesUp = mayRoundUp_ && root < largest_ && roundsUp(root, x);
-        return logged_(fromBits(static_cast<UInt128>(root + goesUp)));
+        return logged_(fromBits(static_cast<UInt128>(root) + goesUp));
     }
 
 private:

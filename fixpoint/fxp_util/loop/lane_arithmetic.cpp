@@ -87,8 +87,7 @@ std::pair<UInt128, UInt128> halvesOfProduct(Int128 a, Int128 b)
 }
 
 /// The sums of the negative and of the positive values, between which every partial sum lies.
-template <class Lane>
-Extremes partialSumBounds(const Lane* values, std::size_t size)
+Extremes partialSumBounds(const std::int64_t* values, std::size_t size)
 {
     return vectorised([=] {
         std::int64_t all = 0;
@@ -98,6 +97,39 @@ Extremes partialSumBounds(const Lane* values, std::size_t size)
             positive += values[i] > 0 ? values[i] : 0;
         }
         return Extremes{all - positive, positive};
+    });
+}
+
+/// A sum of a block of 32-bit values that needs no wider lanes. The upper halves are added exactly, and the
+/// lower ones, whose sum is below 2^32, are what the wrapped sum has beyond them.
+struct SplitSum {
+    static constexpr int kHalf = 16;
+    static_assert(Block::kMaxSize < (1 << (kHalf - 1)));
+
+    void add(std::int32_t value)
+    {
+        upper += value >> kHalf;
+        wrapped += static_cast<std::uint32_t>(value);
+    }
+    std::int64_t total() const
+    {
+        return (std::int64_t{upper} << kHalf) + (wrapped - (static_cast<std::uint32_t>(upper) << kHalf));
+    }
+
+    std::int32_t upper = 0;
+    std::uint32_t wrapped = 0;
+};
+
+Extremes partialSumBounds(const std::int32_t* values, std::size_t size)
+{
+    return vectorised([=] {
+        SplitSum all;
+        SplitSum positive;
+        for (std::size_t i = 0; i < size; ++i) {
+            all.add(values[i]);
+            positive.add(values[i] > 0 ? values[i] : 0);
+        }
+        return Extremes{all.total() - positive.total(), positive.total()};
     });
 }
 
