@@ -59,8 +59,9 @@ int fxpDataTypeForRunTimeParam(fxpBlockProperties*, int id)
 
 double fxpDataTypeZero2Dbl(fxpBlockProperties* bp, int id)
 {
-    const fxpDataTypeProp* type = fxpGetDataTypeProperties(bp, id);
-    const CVTypeSys::DataType* entry = resolvedEntry(fxpBlockPropGetDataTypeTable(bp), id);
+    const DataTypeTable* table = fxpBlockPropGetDataTypeTable(bp);
+    const fxpDataTypeProp* type = findDescriptor(table, id);
+    const CVTypeSys::DataType* entry = resolvedEntry(table, id);
     const void* zero = entry && entry->getSize() != CV_NO_TYPE ? entry->getZeroValue() : nullptr;
     return type && zero ? fxpScGetRealWorldValue(bp, zero, type) : 0.0;
 }

@@ -129,7 +129,8 @@ TARVON_API void csFxpSetU32BitRegionLegacyEd7(CorvStruct_tag* block, void* eleme
 // Instrumentation
 
 /// Sends extremes and event counts that the block has kept itself, as `fxpInstrumentLogSaveNamed` does. The id
-/// may be an enumeration's, and an earlier error does not prevent the sending.
+/// may be an enumeration's, and an earlier error does not prevent the sending. A diagnostic of the sending
+/// becomes the block's error status, in place of the errors it held.
 TARVON_API void csLogFixptInstrumentation(CorvStruct_tag* block, int dataTypeId, double minValue,
                                           double maxValue, int overflowCount, int saturationCount,
                                           int divByZeroCount, const char* signalName);

@@ -28,11 +28,13 @@ TARVON_API void fxpLogUpdateMinMaxVec(fxpBlockProperties* bp, const char* elemen
 TARVON_API void fxpLogUpdateMinMaxSc(fxpBlockProperties* bp, const char* element, const fxpDataTypeProp* type);
 
 /// Updates the always-integer state with a real-world value, if the feature FxpAdvancedInstrumentation is on.
+/// Each call counts as a use of the feature, also one without a context.
 TARVON_API void fxpLogIsAlwaysInteger(fxpBlockProperties* bp, const fxpDataTypeProp* type, double value);
 
 /// Sends the log record of a running block to the host function "Quantrel.ApplicationData.addDataFromSrc",
-/// unless there is nothing to tell. The record is not cleared. `signalName` may be null. Fails when the
-/// client's callback does, when the logged id has no descriptor, or for lack of memory.
+/// unless there is nothing to tell. The record is not cleared. `signalName` may be null. The client's callback
+/// is called first: when it fails or the client holds an error, nothing is sent and the result is the
+/// callback's. Fails also when the logged id has no descriptor, or for lack of memory.
 TARVON_API void* fxpInstrumentLogSaveNamed(fxpBlockProperties* bp, const char* signalName);
 
 /// Sends the range of one state-chart data item to the same function. `fixedExponent` is the bit pattern of an

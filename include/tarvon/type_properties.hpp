@@ -23,7 +23,7 @@ TARVON_API const fxpDataTypeProp* fhpGetBuiltinDataTypeProperties(int id);
 TARVON_API const fxpDataTypeProp* fxpGetDataTypePropertiesDefault();
 /// The id in which a run-time parameter is stored: uint8 for boolean, else the id itself.
 TARVON_API int fxpDataTypeForRunTimeParam(fxpBlockProperties* bp, int id);
-/// The real-world value of the zero that is registered for the id; 0 when none is found.
+/// The real-world value of the zero that is registered for the id; 0, and nothing reported, when none is found.
 TARVON_API double fxpDataTypeZero2Dbl(fxpBlockProperties* bp, int id);
 
 /// Whether the type is one of the host's built-in types.

@@ -134,5 +134,6 @@ void csLogFixptInstrumentation(CorvStruct* block, int dataTypeId, double minValu
     logs.minValue = minValue;
     logs.maxValue = maxValue;
     fxpLogStruct_SetLogDataType(call.context(), dataTypeId);
-    call.absorb(fxpInstrumentLogSaveNamed(call.context(), signalName));
+    // The flush's diagnostic stands alone as the block's error status.
+    fxpCorvStructAccessor(*block).replace(fxpInstrumentLogSaveNamed(call.context(), signalName));
 }

@@ -20,6 +20,14 @@ void fxpCorvStructAccessor::append(void* diagnostic) const
     block_.errorText.reset();
 }
 
+void fxpCorvStructAccessor::replace(void* diagnostic) const
+{
+    if (!diagnostic)
+        return;
+    block_.error = host::Diagnostic(diagnostic);
+    block_.errorText.reset();
+}
+
 cvsvDiagnosticImpl* fxpCorvStructAccessor::takeErrorStatus() const
 {
     if (block_.error || !block_.errorText)

@@ -31,6 +31,8 @@ public:
 
     /// Takes over a diagnostic, which may be null, and puts it after the block's errors.
     void append(void* diagnostic) const;
+    /// Takes over a diagnostic, which may be null, and makes it the block's error status in place of any other.
+    void replace(void* diagnostic) const;
 
 private:
     cvsvDiagnosticImpl* takeErrorStatus() const;

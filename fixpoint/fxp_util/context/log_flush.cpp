@@ -3,6 +3,8 @@
 #include "fxp_util/context/call.hpp"
 #include "fxp_util/type_lookup.hpp"
 
+#include <tarvon/diagnostics.hpp>
+
 #include <tarvon_host/functions.hpp>
 
 #include <array>
@@ -140,10 +142,11 @@ void* fxpInstrumentLogSaveNamed(fxpBlockProperties* bp, const char* signalName)
     Call call(bp);
     if (!call.client() || !hasSomethingToSend(*call.client()))
         return nullptr;
-    call.attempt([&] { return call.client()->callHostBlockCallback(); });
-    if (!call.stopped())
-        call.require(sendClientLog(call, signalName),
-                     fxpMsgId_Unablelogfixedpointminsandmaxsduememorylimitations);
+    // The host hears of the flush even when the client holds an error, which then ends it unsent.
+    void* objection = call.client()->callHostBlockCallback();
+    if (fxpIsErrorOrHoldErrorFlag(bp, objection))
+        return objection;
+    call.require(sendClientLog(call, signalName), fxpMsgId_Unablelogfixedpointminsandmaxsduememorylimitations);
     return call.finish();
 }
 

@@ -27,20 +27,21 @@ void updateExtremes(fxpLogStruct_tag& record, double value)
         record.maxValue = value;
 }
 
-void updateAlwaysInteger(fxpLogStruct_tag& record, const fxpDataTypeProp& type, double value)
+/// The record may be null: the flag is read, and its use counted, all the same.
+void updateAlwaysInteger(fxpLogStruct_tag* record, const fxpDataTypeProp& type, double value)
 {
-    if (CVFEAT_FxpAdvancedInstrumentation->read() == 0)
+    if (CVFEAT_FxpAdvancedInstrumentation->read() == 0 || !record)
         return;
     if (type.isFixedPoint() && type.isBinaryPoint() && type.fixedExponent == 0)
-        record.isAlwaysInteger = 1;
-    else if (record.isAlwaysInteger != -1)
-        record.isAlwaysInteger = std::floor(value) == value ? 1 : -1;
+        record->isAlwaysInteger = 1;
+    else if (record->isAlwaysInteger != -1)
+        record->isAlwaysInteger = std::floor(value) == value ? 1 : -1;
 }
 
 void update(fxpLogStruct_tag& record, const fxpDataTypeProp& type, double value)
 {
     updateExtremes(record, value);
-    updateAlwaysInteger(record, type, value);
+    updateAlwaysInteger(&record, type, value);
 }
 
 } // namespace
@@ -109,6 +110,6 @@ void fxpLogUpdateMinMaxSc(fxpBlockProperties* bp, const char* element, const fxp
 
 void fxpLogIsAlwaysInteger(fxpBlockProperties* bp, const fxpDataTypeProp* type, double value)
 {
-    if (fxpClientProp* client = clientOf(bp))
-        updateAlwaysInteger(*client->getFxpLogs(), *type, value);
+    fxpClientProp* client = clientOf(bp);
+    updateAlwaysInteger(client ? client->getFxpLogs() : nullptr, *type, value);
 }

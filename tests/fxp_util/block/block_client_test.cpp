@@ -139,6 +139,9 @@ TEST_F(BlockClient, KeepsTheObjectionOfTheHostToLogging)
         EXPECT_EQ(*occasion, 2);
         return cvsvCreateDiagnosticFromMessageID(fxpMsgId_fxpThisOriginatedFrom(path));
     };
+    fxpBlockProperties* holding = rebound();
+    EXPECT_EQ(fxpErrorForLegacySfuns(holding, {}), nullptr);
+    EXPECT_EQ(keyOf(fxpInstrumentLogSaveNamed(holding, nullptr)), "fxpThisOriginatedFrom");
     csLogFixptInstrumentation(&block, CV_DOUBLE, 0.0, 1.0, 0, 0, 0, nullptr);
     EXPECT_EQ(block.error.message(), "This originated from 'filter/gain1'.");
 }

@@ -193,6 +193,9 @@ TEST_F(Instrumentation, AThinElementMovesTheExtremesAloneAndAnIntegerTypeIsAlway
         fxpLogIsAlwaysInteger(context, &type, value);
         EXPECT_EQ(context.log().isAlwaysInteger, state);
     }
+    const int uses = CVFEAT_FxpAdvancedInstrumentation->useCount();
+    fxpLogIsAlwaysInteger(nullptr, &whole, 4.0);
+    EXPECT_EQ(CVFEAT_FxpAdvancedInstrumentation->useCount(), uses + 1);
 }
 
 TEST_F(Instrumentation, SendsOnlyWhatThereIsToTell)
