@@ -73,7 +73,13 @@ bool fxpDataTypeRangeContainsBiased(const fxpDataTypeProp& a, const fxpDataTypeP
     Call call(&context);
     fxpDataTypeProp covering;
     fxpSelectRadixTypeConditions conditions = FXP_RADIX_EXACT;
-    call.attempt([&] { return fxpSelectRadixDataType(call.client(), &covering, &b, &conditions); });
+    try {
+        call.attempt([&] { return fxpSelectRadixDataType(call.client(), &covering, &b, &conditions); });
+    } catch (const rk::except::IException&) {
+        // The internal client throws when the covering type's exponent or length would leave the range of an
+        // int. The bias then lies so far from the steps that no type of 128 bits holds both.
+        return false;
+    }
     return !call.stopped() && conditions == FXP_RADIX_EXACT && covering.wordLength < kMaxWordLength &&
            fxpDataTypeRangeContains(a, covering) == Containment::Yes;
 }

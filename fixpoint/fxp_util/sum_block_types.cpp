@@ -129,9 +129,11 @@ double fxpSumBlockDataTypeOvercoatProps::netBias() const
 /// The sum starts from the net bias if there is one, else from the first added input, else from zero.
 Range fxpSumBlockDataTypeOvercoatProps::seedRunningRange()
 {
+    // Fixed point like every running type, even beside a scaled-double input: a scaled double seems to hold the
+    // bias in any word, since casts into it neither round nor saturate, and the first sum would then round away
+    // all but the bias's leading bit.
     Bound seed{kOneBitType, {}};
     if (const double bias = netBias(); bias != 0.0) {
-        seed.type.mode = resultMode();
         fxpGetSmallestDTFromRwvDbl(bias, &seed.type);
         seed.value = constant(seed.type, bias);
         return {seed, seed};

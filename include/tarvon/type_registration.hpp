@@ -12,7 +12,7 @@ TARVON_API int dtaDataTypeIdIsFixPt(_cvDataTypeAccess_tag* access, int id);
 TARVON_API int fxpDataTypeIdIsFixPt(fxpBlockProperties* bp, int id);
 /// 1 when it is that or a built-in type; else 0.
 TARVON_API int fxpDataTypeIdSupported(fxpBlockProperties* bp, int id);
-/// Whether it is a legacy wide type. An id that is not supported is reported as "Unsupporteddatatype".
+/// Whether it is a legacy wide type. Reports nothing: an id without a descriptor is not one.
 TARVON_API bool fxpDataTypeIdIsLegacyObs(fxpBlockProperties* bp, int id);
 
 /// Reports the type's first fault with its "IllegalFixedPointDataType_" key: an unknown mode; for fixed point

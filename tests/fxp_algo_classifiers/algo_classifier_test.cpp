@@ -1,5 +1,7 @@
 #include "fxp_algo_classifiers/small_chains.hpp"
 
+#include <climits>
+
 using namespace test;
 using FXP::AlgoChain;
 using FXP::AlgoClassifier;
@@ -229,6 +231,9 @@ TEST(Classifier, CastAfterOperationWithFloatingPoint)
 TEST(Classifier, CastBeforeOperation)
 {
     const AlgoOperation narrow = cast(sfix(4), kNearest, kSaturate);
+    // No type of 17 bits with a bias of 0.5 covers steps of 2^(2^31 - 8).
+    const Type halfBiased = scaled(sfix(8), 1, 0.5);
+    const Type farSteps(true, 8, 1.0, INT_MAX - 7, 0.0);
     expectCbo({
         {{kIn, kIn, add(sfix(8), kSimplest, kSaturate)}, DIAG_EQUIVALENT, kFloors, kWrap, sfix(8)},
         {{kIn, kIn, add(sfix(4), kNearest, kSaturate), {}, {narrow}, {narrow}},
@@ -249,6 +254,8 @@ TEST(Classifier, CastBeforeOperation)
         {{kIn, kIn, add(kWide), {cast(scaled(kWide, 1, 1))}}, DIAG_NOT_EQUIVALENT},
         {{kIn, kIn, add(kWide), {narrow}}, DIAG_TYPE_MISMATCH},
         {{kIn, scaled(kIn, 1.5, 0), add(kWide), {narrow}}, DIAG_NO_IDEAL_TYPE},
+        {{halfBiased, farSteps, minus(scaled(sfix(16), 1, 0.5)), {cast(scaled(sfix(17), 1, 0.5))}},
+         DIAG_TYPE_MISMATCH},
         {{kSingle, kIn, add(kSingle)}, DIAG_EQUIVALENT, {kFloor}, kWrap, kSingle},
         {{kDouble, kIn, add(kSingle)}, DIAG_NOT_EQUIVALENT},
         {{kSingle, kIn, add(kWide)}, DIAG_NOT_EQUIVALENT},

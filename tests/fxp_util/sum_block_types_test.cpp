@@ -38,6 +38,9 @@ TEST(SumBlockTypes, AccumulatorOnAnAsic)
         {biased, {biased, ufix(8)}, "++", Type(false, 9, 1.0, 0, 100.25)},
         {sloped, {sloped, sloped}, "++", Type(true, 9, 1.5, -2, 0.0)},
         {sfix(8), {scaledDouble(sfix(8, 2)), sfix(8)}, "++", scaledDouble(sfix(11, 2))},
+        // -512 + 5 to 508 + 5, in a scaled double as in fixed point.
+        {sfix(16), {Type(true, 8, 1.0, 2, 5.0)}, "+", sfix(11)},
+        {sfix(16), {scaledDouble(Type(true, 8, 1.0, 2, 5.0))}, "+", scaledDouble(sfix(11))},
         {kDouble, {kSingle, sfix(8)}, "++", kDouble},
         {sfix(8), {sfix(8), kSingle}, "+-", kSingle},
         {sfix(8, 3), {}, "", ufix(2, 3)},

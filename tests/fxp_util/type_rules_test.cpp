@@ -2,6 +2,8 @@
 
 #include "support/fixtures.hpp"
 
+#include <climits>
+
 using namespace test;
 
 namespace {
@@ -24,6 +26,8 @@ TEST(TypeProperties, IdsResolveThroughTheTable)
     EXPECT_EQ(*fxpGetDataTypeProperties(context, table.addAlias("real", CV_DOUBLE)), kDouble);
     EXPECT_EQ(*fxpGetDataTypeProperties_NumericOrEnum(context, colour), sfix(8));
     EXPECT_EQ(fxpGreaterPositiveRange(context, CV_UINT32, alias), -1);
+    EXPECT_FALSE(fxpDataTypeIdIsLegacyObs(context, table.addDataType("general")));
+    EXPECT_EQ(fxpDataTypeZero2Dbl(context, 999), 0.0);
     EXPECT_EQ(context.client().errors, Keys{});
     EXPECT_EQ(fxpGetDataTypeProperties(context, colour), nullptr);
     EXPECT_EQ(fxpGetDataTypeProperties(context, CV_NO_TYPE), nullptr);
@@ -163,11 +167,17 @@ TEST(TypeRules, AProductIsDividedByItsNetSlopeOnlyWithinTheTargetsLongestInteger
 TEST(TypeRules, Supersets)
 {
     const Type biased(false, 8, 1.0, 0, 100.0);
+    // Bias and steps too far apart for a type to cover them both.
+    const Type halfBiased(true, 8, 1.0, 0, 0.5);
+    const Type farSteps(true, 8, 1.0, INT_MAX - 7, 0.0);
+    const Type fine(false, 8, 1.0, INT_MIN, 0.0);
+    const Type fineBiased(false, 8, 1.0, INT_MIN, 1e300);
     const std::tuple<Type, Type, bool> cases[] = {
         {sfix(9), ufix(8), true},         {sfix(8), ufix(8), false}, {ufix(64), sfix(2), false},
         {sfix(16, 1), sfix(8, 2), false}, {kBoolean, ufix(1), true}, {kDouble, sfix(54), true},
         {kDouble, ufix(54), false},       {kSingle, sfix(25), true}, {kDouble, kSingle, true},
-        {kSingle, kDouble, false},        {ufix(9), biased, true},   {sfix(9), biased, false}};
+        {kSingle, kDouble, false},        {ufix(9), biased, true},   {sfix(9), biased, false},
+        {halfBiased, farSteps, false},    {fine, fineBiased, false}};
     for (const auto& [a, b, expected] : cases)
         EXPECT_EQ(fxpDataTypeSupersetsDataType(&a, &b), expected) << a << ' ' << b;
 }

@@ -33,6 +33,7 @@ void describeElements(DataType& entry, const fxpDataTypeProp& type, int size)
 
     entry.setSize(size);
     entry.setZeroValue(&zero);
+    entry.setDescriptorSize(static_cast<int>(sizeof(type)));
     entry.setDescriptor(type);
 }
 
@@ -147,8 +148,9 @@ int fxpDataTypeIdSupported(fxpBlockProperties* bp, int id)
 
 bool fxpDataTypeIdIsLegacyObs(fxpBlockProperties* bp, int id)
 {
-    const fxpDataTypeProp* type = fxpGetDataTypeProperties(bp, id);
-    const DataType* entry = resolvedEntry(fxpBlockPropGetDataTypeTable(bp), id);
+    const DataTypeTable* table = fxpBlockPropGetDataTypeTable(bp);
+    const fxpDataTypeProp* type = findDescriptor(table, id);
+    const DataType* entry = resolvedEntry(table, id);
     return type && entry && isWideInteger(*type) && entry->getName().find(kLegacyWideMark) != std::string::npos;
 }
 

@@ -70,6 +70,9 @@ public:
     /// That descriptor or an enumeration's storage type, valid as long as the table; null for any other entry.
     const fxpDataTypeProp* getDescriptor() const { return descriptor_ ? &*descriptor_ : nullptr; }
     void setDescriptor(const fxpDataTypeProp& type) { descriptor_ = type; }
+    /// The bytes of the descriptor that registration copied into the entry; 0 until it is set.
+    int getDescriptorSize() const { return descriptorSize_; }
+    void setDescriptorSize(int bytes) { descriptorSize_ = bytes; }
 
     /// The bytes of one element; `CV_NO_TYPE` until it is set.
     int getSize() const { return size_; }
@@ -106,6 +109,7 @@ private:
     int size_ = CV_NO_TYPE;
     std::vector<std::byte> zero_;
     std::optional<fxpDataTypeProp> descriptor_;
+    int descriptorSize_ = 0;
     int storageId_ = CV_NO_TYPE;
     bool hasNonZeroBias_ = false;
     CvConvertCallback convert_ = nullptr;

@@ -48,6 +48,7 @@ TEST_F(Registration, FillsOneEntryForEachType)
     const int id = idOf(type);
     const CVTypeSys::DataType& entry = *host.types.getDataType(id);
     EXPECT_EQ(*entry.getDescriptor(), type);
+    EXPECT_EQ(entry.getDescriptorSize(), static_cast<int>(sizeof(fxpDataTypeProp)));
     EXPECT_EQ(*static_cast<const std::uint16_t*>(entry.getZeroValue()), 4);
     EXPECT_EQ(entry.getBuiltInStorageId(), CV_UINT16);
     EXPECT_EQ(entry.getOrigin(), "filter/gain1");
@@ -84,6 +85,7 @@ TEST_F(Registration, ShortensLongLegacyNamesAndExtendsTheirZero)
     const int id = csFxpRegisterDataTypeLegacyEd7(&block, true, 40, 1.0, 0, 2.0, false);
     const std::int64_t minusTwo[] = {-2, -1};
     EXPECT_EQ(std::memcmp(host.types.getDataType(id)->getZeroValue(), minusTwo, 16), 0);
+    EXPECT_EQ(host.types.getDataType(id)->getDescriptorSize(), static_cast<int>(sizeof(fxpDataTypeProp)));
 }
 
 TEST_F(Registration, ReturnsWhatTheTableThrows)
