@@ -46,7 +46,8 @@ TARVON_API void fxp_FATPT_ShiftRightArith(fxpScalarOversized* value, const fxpDa
 TARVON_API void fxp_FATPT_IncrementLSB(fxpScalarOversized* value, const fxpDataTypeProp* type);
 TARVON_API void fxp_FATPT_DecrementLSB(fxpScalarOversized* value, const fxpDataTypeProp* type);
 
-/// Inverts the word, in place or into `out`.
+/// Inverts the word, in place or into `out`. For a floating mode the bit pattern of the double is inverted in
+/// the 32-bit chunks that the word length reaches, the top one of them cut to the word; the chunks above stay.
 TARVON_API void fxp_FATPT_OnesComplement(fxpScalarOversized* value, const fxpDataTypeProp* type);
 TARVON_API void fxp_FATPT_BitwiseNot(fxpScalarOversized* out, const fxpScalarOversized* value,
                                      const fxpDataTypeProp* type);

@@ -20,10 +20,11 @@ TARVON_API void* fhpConvertFat2DecTxt(fxpBlockProperties* bp, const fxpDataTypeP
 TARVON_API void fhpConvertFat2HexTxt(const fxpDataTypeProp* type, const fxpScalarOversized* value,
                                      std::string* out);
 
-/// Reads a multiword literal such as "{ { 0x1UL, 0xFFUL } }": every "UL" ends a hexadecimal word of `wordBits`
-/// bits, the lowest first. A word with too many digits takes the room of its digits. Returns the number of
-/// chunks up to the highest that is not zero; bits beyond the 128th are dropped and make that 4. The result
-/// belongs to no type: the sign extension in a negative literal's top word is still there.
+/// Reads a multiword literal such as "{ { 0x1UL, 0xFFUL } }": every "UL" ends a hexadecimal word, the lowest
+/// first, that fills `wordBits` / 4 digits (rounded down). A word with more digits takes the room of its
+/// digits. Returns the number of chunks up to the highest that is not zero; bits beyond the 128th are dropped
+/// and make that 4. The result belongs to no type: the sign extension in a negative literal's top word is
+/// still there.
 TARVON_API int fhpConvertMultiWordHexStr2Fat(const std::string* text, unsigned wordBits,
                                              fxpScalarOversized* out);
 

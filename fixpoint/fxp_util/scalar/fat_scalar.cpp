@@ -131,7 +131,15 @@ void fxp_FATPT_OnesComplement(Fat* value, const fxpDataTypeProp* type)
 
 void fxp_FATPT_BitwiseNot(Fat* out, const Fat* value, const fxpDataTypeProp* type)
 {
-    *out = Word(type->isBoolean() ? kOneBitType : *type).wrap(~bitsOf(*value));
+    const Word word(type->isBoolean() ? kOneBitType : *type);
+    if (type->storesInteger()) {
+        *out = word.wrap(~bitsOf(*value));
+        return;
+    }
+    // A floating value fills two chunks whatever the word length: only the chunks that the word reaches are
+    // inverted, and only the top one of them is cut to the word.
+    const UInt128 reached = lowMask<UInt128>((word.length + kChunkBits - 1) / kChunkBits * kChunkBits);
+    *out = fromBits((bitsOf(*value) & ~reached) | (~bitsOf(*value) & word.mask()));
 }
 
 void fxp_FATPT_BitwiseAndEqual(Fat* value, const Fat* other, const fxpDataTypeProp* type)

@@ -83,8 +83,10 @@ int fhpConvertMultiWordHexStr2Fat(const std::string* text, unsigned wordBits, Fa
             if (position < kMaxWordLength)
                 bits |= digitValue << position;
         }
-        const bool isOverlong = std::ssize(digits) > hexDigitsFor(wordBits);
-        wordStart = std::min<std::int64_t>(isOverlong ? position : wordStart + wordBits, kMaxWordLength);
+        // A word fills wordBits / 4 whole digits, or as many as it has: a width that is not a multiple of four
+        // gives its last, partial digit no room.
+        const std::int64_t paddedEnd = wordStart + wordBits / kBitsPerHexDigit * kBitsPerHexDigit;
+        wordStart = std::min<std::int64_t>(std::max(position, paddedEnd), kMaxWordLength);
     }
 
     *out = fromBits(bits);
