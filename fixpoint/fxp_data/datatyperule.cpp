@@ -85,6 +85,13 @@ void* finishUnary(fxpBlockProperties* bp, const fxpDataTypeProp& word, double fa
     return nullptr;
 }
 
+/// The type whose scaling a constant of `type` may be given: a boolean has none, so it is first widened.
+fxpDataTypeProp asUint8IfBoolean(fxpDataTypeProp type)
+{
+    type.changeIfBooleanToUint8();
+    return type;
+}
+
 fxpDataTypeProp signedFraction(const fxpDataTypeProp& in, int integerBits)
 {
     if (in.isScaledDouble())
@@ -193,7 +200,7 @@ void* DataTypeRule::dotProductFractionCorrection(bool skip, const fxpDataTypePro
         return nullptr;
     }
 
-    *constType = withBestPrecision(*out, factor);
+    *constType = withBestPrecision(asUint8IfBoolean(*out), factor);
     DataValue::fromDouble(*constType, factor, MathMode::nearSaturate())
         .toCompact(correction->fValue, sizeof correction->fValue);
     if (const auto power = exactLog2(factor)) {
@@ -236,7 +243,7 @@ void* DataTypeRule::getFractionCorrectionForSquare(bool skip, const fxpDataTypeP
     bool divides = false;
     fxpDataTypePropMulUseIntDivNetSlope(&context, &result, &product, &operand, &operand, &divides,
                                         mode.rounding());
-    return divides ? nullptr : finishUnary(&context, out, factor, correction);
+    return divides ? nullptr : finishUnary(&context, asUint8IfBoolean(out), factor, correction);
 }
 
 void DataTypeRule::GetMagAng2CmpxKFactorDTypeProp(const fxpDataTypeProp* in, fxpDataTypeProp& out) const

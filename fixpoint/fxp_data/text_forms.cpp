@@ -20,18 +20,48 @@ constexpr std::array kModeNames{"fixpt", "scaled double", "double", "single", "b
 constexpr std::array kRoundingNames{"zero", "nearest", "ceiling", "floor", "simplest", "round", "convergent"};
 constexpr std::array kOverflowNames{"wrap", "saturate"};
 
-/// Room for the text of any type or storage.
-using Piece = std::array<char, 128>;
-
 const char* nameOf(int value, std::span<const char* const> names)
 {
     const auto index = static_cast<std::size_t>(value);
     return index < names.size() ? names[index] : "unknown";
 }
 
-void chunksToString(Fat value, char* buffer, std::size_t size)
+/// A text made of pieces, each written where the last one ended while that lies inside the buffer. The count
+/// is that of every piece written, cut or not.
+class PieceByPiece {
+public:
+    PieceByPiece(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {}
+
+    /// `write(at, room)` writes one piece and returns its whole length, as `kqSNprintf` does.
+    template <class Write>
+    void operator()(Write write)
+    {
+        if (count_ >= 0 && static_cast<std::size_t>(count_) < size_)
+            count_ += write(buffer_ + count_, size_ - static_cast<std::size_t>(count_));
+    }
+    void operator()(const char* text)
+    {
+        (*this)([text](char* at, std::size_t room) { return kqSNprintf(at, room, "%s", text); });
+    }
+
+    int count() const { return count_; }
+
+private:
+    char* buffer_;
+    std::size_t size_;
+    int count_ = 0;
+};
+
+/// The four chunks, least significant first.
+int chunksToString(Fat value, char* buffer, std::size_t size)
 {
-    kqSNprintf(buffer, size, "%x,%x,%x,%x", value.FixPt[0], value.FixPt[1], value.FixPt[2], value.FixPt[3]);
+    PieceByPiece text(buffer, size);
+    for (std::size_t i = 0; i < std::size(value.FixPt); ++i) {
+        if (i > 0)
+            text(",");
+        text([&](char* at, std::size_t room) { return kqSNprintf(at, room, "%x", value.FixPt[i]); });
+    }
+    return text.count();
 }
 
 } // namespace
@@ -52,14 +82,18 @@ int MathMode::toString(char* buffer, std::size_t size) const
 int DataValue::toString(char* buffer, std::size_t size, bool verbose) const
 {
     if (verbose) {
-        Piece typeText;
-        Piece storageText;
-        fType.toString(typeText.data(), typeText.size());
+        PieceByPiece text(buffer, size);
+        text("DataValue{ type=");
+        text([&](char* at, std::size_t room) { return fType.toString(at, room); });
+        text(" storage=");
         if (fType.isDoubleOrScaledDouble())
-            kqSNprintf(storageText.data(), storageText.size(), "%.16g", fStorage.fValue.FltPt);
+            text([&](char* at, std::size_t room) {
+                return kqSNprintf(at, room, "%.16g", fStorage.fValue.FltPt);
+            });
         else
-            chunksToString(fStorage.fValue, storageText.data(), storageText.size());
-        return kqSNprintf(buffer, size, "DataValue{ type=%s storage=%s}", typeText.data(), storageText.data());
+            text([&](char* at, std::size_t room) { return chunksToString(fStorage.fValue, at, room); });
+        text("}");
+        return text.count();
     }
 
     const fxpDataTypeProp& type = encodingOf(fType);

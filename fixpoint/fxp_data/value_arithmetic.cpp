@@ -155,7 +155,7 @@ DataValue DataValue::abs(MathControl& control) const
 
     // Above a positive bias a small magnitude has a negative stored integer.
     fxpDataTypeProp resultType = encodingOf(fType);
-    if (resultType.isScaled() && !(resultType.bias > 0.0))
+    if (resultType.isFloatingPoint() || (resultType.isScaled() && !(resultType.bias > 0.0)))
         resultType.setIsSigned(false);
     return fType.isTrueFixpt() ? mirrored(*this).convert(resultType, control) : uminus(resultType, control);
 }

@@ -57,8 +57,40 @@ bool canPostCastAfterSlopeCorrectViaRationalApproxOverflow(const fxpDataTypeProp
            fxpDataTypeRangeExponent(nominal(*destination));
 }
 
-bool isDivOverflowPossible(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
-                           const DataValue& divisor, bool& signOnly, fxpModeRounding_tag rounding)
+namespace {
+
+/// Whether some value of `numeratorType`, divided by the stored integer of `divisor` at its exponent, gives a
+/// positive quotient that rounds to one step of `outType` or more. Asked only where the quotients are known to
+/// lie within one step of zero.
+bool roundsUpToAStep(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                     const DataValue& divisor, fxpModeRounding_tag rounding)
+{
+    if (!numeratorType.isScaled() && !numeratorType.isBoolean())
+        return true;
+    fxpDataTypeProp numeratorBits = numeratorType;
+    fxpDataTypeProp divisorBits = encodingOf(divisor);
+    fhp_DtChangeBooleanToUfix1(&numeratorBits);
+    fhp_DtChangeBooleanToUfix1(&divisorBits);
+    numeratorBits = binaryPointPart(numeratorBits);
+    numeratorBits.mode = FXP_MODE_FIXED_POINT;
+    const DataValue by = divisor.rescale(binaryPointPart(divisorBits));
+    const bool isPositive = by.isLargeThanZero(nullptr);
+    if (by.isZero(nullptr) || (!isPositive && !numeratorBits.isSigned()))
+        return false;
+
+    const DataValue largest =
+        isPositive ? DataValue::finiteMax(numeratorBits) : DataValue::finiteMin(numeratorBits);
+    const FXP::MathMode mode(rounding, FXP_OVERFLOW_WRAP);
+    FXP::TargetProperties target;
+    FXP::MathControl control(&mode, &target, nullptr);
+    // One more bit holds a quotient rounded to at most one step.
+    fxpDataTypeProp roomier = binaryPointPart(outType);
+    roomier.wordLength = 2;
+    return largest.divideBy(roomier, by, control).isLargeThanZero(nullptr);
+}
+
+bool exceedsTheBound(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                     const DataValue& divisor, bool& signOnly, fxpModeRounding_tag rounding)
 {
     const fxpDataTypeProp& divisorType = encodingOf(divisor);
     if (!isDivOverflowPossible(&outType, &numeratorType, &divisorType, &signOnly, rounding))
@@ -84,4 +116,19 @@ bool isDivOverflowPossible(const fxpDataTypeProp& outType, const fxpDataTypeProp
     // changes its sign and keeps its full size.
     return canRoundUp(rounding) ||
            (numeratorType.isSigned() && stored.isNegative(nullptr) && magnitude.isPower2(nullptr));
+}
+
+} // namespace
+
+bool isDivOverflowPossible(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                           const DataValue& divisor, bool& signOnly, fxpModeRounding_tag rounding)
+{
+    if (exceedsTheBound(outType, numeratorType, divisor, signOnly, rounding))
+        return true;
+    // Within the bound no quotient is larger in magnitude than the output's range, which in a signed word of
+    // one bit is a single step and holds no value above zero: there a positive quotient overflows as soon as it
+    // rounds up to that step.
+    const bool hasNoPositiveValue = outType.isFixedPoint() && outType.isSigned() && outType.wordLength == 1;
+    return hasNoPositiveValue && encodingOf(divisor).storesInteger() &&
+           roundsUpToAStep(outType, numeratorType, divisor, rounding);
 }

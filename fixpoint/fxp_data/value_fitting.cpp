@@ -33,8 +33,13 @@ tribool holdsAllValues(const DataType& holder, int rangeExponent, const DataType
 
 } // namespace
 
-bool DataValue::isNegativeOne(MathControl&, fxpBlockProperties*) const
+bool DataValue::isNegativeOne(MathControl& control, fxpBlockProperties*) const
 {
+    if (!isNegative(nullptr))
+        return false;
+    // The magnitude is formed with the control, whose logger hears what that costs, but the answer comes from
+    // the exact value: a magnitude that saturates could not give it.
+    abs(control);
     const auto span = spanOf(toFixptIfPossible());
     return span && span->sign < 0 && span->isSingleBit() && span->lowest == 0;
 }

@@ -107,7 +107,10 @@ public:
     void toCompact(void* buffer, std::size_t size) const;
     /// Writes the stored integer of a fixed-point or boolean value in decimal, and the real-world value of any
     /// other; with `verbose`, "DataValue{ type=... storage=...}". The text is cut to the buffer and terminated.
-    /// Returns its whole length, or for a fixed-point value's short form the length that was written.
+    /// Returns its whole length, or for a fixed-point value's short form the length that was written. The
+    /// verbose form is written piece by piece (the prefix, the type, the separator, the storage, the chunks of
+    /// which are pieces of their own, and the brace) and stops before the first piece that would start outside
+    /// the buffer; it returns the length of the pieces written, each counted whole.
     int toString(char* buffer, std::size_t size, bool verbose) const;
 
     /// The value cast into another type.
@@ -146,8 +149,8 @@ public:
     /// in int8 overflows even into a wider result. A type of more than 128 bits throws
     /// "IntermediateDTExceedLimitation".
     DataValue uminus(const DataType& resultType, MathControl& control) const;
-    /// The magnitude. That of a negative scaled value has the unsigned type of the same word and scaling,
-    /// unless the bias is positive; every other value keeps its type.
+    /// The magnitude. That of a negative double, single or scaled value has the unsigned form of its type, the
+    /// same word and scaling, unless the bias is positive; every other value keeps its type.
     DataValue abs(MathControl& control) const;
 
     // Comparison. Values whose factors or biases differ meet in a type that is fitted to the target.
@@ -178,10 +181,12 @@ public:
     bool isNaN() const;
 
     // Exact questions. They concern slope * stored + bias without any rounding, so their answers are the same
-    // on every target, and they neither read nor change a context or control. A slope such as 0.1 counts as the
-    // double that it is: ten such steps are not exactly 1.
+    // on every target, and they neither read nor change a context or control (`isNegativeOne` only tells the
+    // control's logger of the magnitude it forms). A slope such as 0.1 counts as the double that it is: ten
+    // such steps are not exactly 1.
 
-    /// Whether the value is -1.
+    /// Whether the value is -1. The magnitude of a negative value is also formed with `control` (see `abs`),
+    /// whose logger hears what that costs; the answer does not depend on it. `bp` is not used.
     bool isNegativeOne(MathControl& control, fxpBlockProperties* bp) const;
     /// Whether it is a whole number. In a fixed-point type with a fractional bias, a value that neither a
     /// double nor an integer of 128 bits holds throws "DTBiasNotZero".

@@ -22,7 +22,9 @@ TARVON_API bool canPostCastAfterSlopeCorrectViaRationalApproxOverflow(const fxpD
 
 /// Whether dividing a value of `numeratorType` by this very divisor can overflow `outType`; a zero divisor
 /// counts as one that can. It refines the test on types (array_divide.hpp), which sets `signOnly`, and like
-/// that test it looks at no factor or bias. A divisor of a floating mode refines nothing.
+/// that test it looks at no factor or bias. A divisor of a floating mode refines nothing. A signed output of
+/// one bit holds no value above zero; for it every rounding up of a positive quotient to a step is found, also
+/// where the test on types answers false.
 TARVON_API bool isDivOverflowPossible(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
                                       const FXP::DataValue& divisor, bool& signOnly,
                                       fxpModeRounding_tag rounding);

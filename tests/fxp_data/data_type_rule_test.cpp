@@ -94,6 +94,8 @@ TEST(DataTypeRule, FractionCorrections)
     EXPECT_EQ(square(sloped(1 + 0x1p-30), sloped(1)), (Doubles{1, 0}));
     EXPECT_EQ(square(sloped(1.5), sloped(1.125)), (Doubles{2, -1}));
     EXPECT_EQ(square(sloped(1.5), sloped(1)), (Doubles{3, 2.25}));
+    EXPECT_EQ(dot(kBoolean, sloped(1.5), sloped(1.5)), (Doubles{3, 2.25}));
+    EXPECT_EQ(square(sloped(1.5), kBoolean), (Doubles{3, 2.25}));
     target.setTargetHardware({}, FXP_NET_SLOPE_DIVIDE);
     EXPECT_EQ(square(sloped(1.5), sloped(1)), (Doubles{0, 0}));
 }
@@ -147,8 +149,7 @@ TEST(ValueChecks, NoOverflowOfADivisionByAConstantIsMissed)
     Random random;
     int safe = 0;
     for (int i = 0; i < 20000; ++i) {
-        Type out = random.type(6, 2);
-        out.wordLength += out.isSigned();
+        const Type out = random.type(6, 2);
         const Type numerator = random.type(6, 2);
         const Type divisorType = random.type(6, 2);
         const Int divisor = random.stored(divisorType);
@@ -168,6 +169,9 @@ TEST(ValueChecks, NoOverflowOfADivisionByAConstantIsMissed)
     bool signOnly = false;
     EXPECT_FALSE(isDivOverflowPossible(ufix(8), ufix(16), real(ufix(16), 256), signOnly, FXP_ROUNDING_FLOOR));
     EXPECT_TRUE(isDivOverflowPossible(ufix(8), ufix(16), real(ufix(16), 0), signOnly, FXP_ROUNDING_FLOOR));
+    // -0.5 / -2 = 0.25, half a step of the output, rounds up to the step, which the output does not hold.
+    EXPECT_TRUE(
+        isDivOverflowPossible(sfix(1, 1), sfix(2, 2), real(sfix(2), -2), signOnly, FXP_ROUNDING_NEAREST));
 }
 
 } // namespace

@@ -161,6 +161,12 @@ TEST(TextForms, StayInsideTheirBuffers)
     expectTextIsCut("0.1000000000000000055511", real(kDouble, 0.1), false);
     expectTextIsCut("DataValue{ type={mode='double' signed=true bits=64 slope=1*2^0 bias=0} storage=0.1}",
                     real(kDouble, 0.1), true);
+
+    // A piece is written only where it starts inside the buffer, and counts whole.
+    for (const auto& [size, count] : {std::pair<std::size_t, int>(5, 16), {20, 69}, {70, 78}}) {
+        std::string buffer(size, '#');
+        EXPECT_EQ(real(sfix(16), 1).toString(buffer.data(), size, true), count) << size;
+    }
 }
 
 } // namespace

@@ -272,6 +272,9 @@ TEST(ExactQuestions, FloatingModesAndFarExponents)
 
     Control control;
     EXPECT_TRUE(real(kDouble, -1).isNegativeOne(control, nullptr));
+    // Its magnitude, 1, lies above the range of its unsigned type, -1.5 to 0.4921875.
+    EXPECT_TRUE(stored({true, 8, 1.0, -7, -1.5}, 64).isNegativeOne(control, nullptr));
+    EXPECT_EQ(control.takeEvents(), (Events{.saturations = 1}));
     EXPECT_FALSE(real(kDouble, 2.5).isInteger());
     EXPECT_FALSE(DataValue::max(scaledDouble(sfix(8))).isInteger());
     EXPECT_TRUE(stored({true, 8, 1.5, kFar, 2.0}, -1).isEvenInteger());

@@ -136,7 +136,8 @@ TEST(ValueArithmetic, MagnitudeIsCastOnce)
         {{true, 8, 1.0, 0, -10.0}, -3, {false, 8, 1.0, 0, -10.0}},
         {{false, 8, 1.5, 0, -12.0}, -3, {false, 8, 1.5, 0, -12.0}},
         {{false, 128, 1.0, 0, -0x1.Ap127}, -0x1p124, {false, 128, 1.0, 0, -0x1.Ap127}},
-        {kDouble, -2.5, kDouble},
+        {kDouble, -2.5, {FXP_MODE_DOUBLE, false, 64, 1.0, 0, 0.0}},
+        {kSingle, -1.5, {FXP_MODE_SINGLE, false, 32, 1.0, 0, 0.0}},
         {scaledDouble(sfix(8, 1)), -300, scaledDouble(ufix(8, 1))},
     };
     Control control;
