@@ -4,6 +4,8 @@
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/steps.hpp"
 
+#include <tarvon/fat_scalar.hpp>
+
 #include <functional>
 
 using namespace tarvon;
@@ -27,8 +29,8 @@ void* combineInto(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
                   const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, RealKeys keys)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in, keys);
 
     return updateEachOutput(call, out, in, LoggedCast(call, out, in), onChunksOf<Operator>(out.type()));
@@ -39,8 +41,8 @@ void* combineAll(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                  const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, RealKeys keys)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealReduction(call, out, in, keys);
 
     const Cast toOutput(call, out.type(), in.type());
@@ -103,15 +105,18 @@ void* fxpBitwiseComplement(fxpBlockProperties* bp, void* y, const fxpArrayProp_t
                            const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in,
                          {fxpMsgId_fxpBitwiseComplement_inputandoutputarenotallowedbecomplex,
                           fxpMsgId_fxpBitwiseComplement_nonscalarinputbethesamesizeasoutput});
 
     const Cast toOutput(call, out.type(), in.type());
     const Word word(out.type());
-    const Either invert{[&](Fat x) { return word.wrap(~bitsOf(x)); },
+    const Either invert{[&](Fat x) {
+                            fxp_FATPT_OnesComplement(&x, &out.type());
+                            return x;
+                        },
                         [&](Lanes x) {
                             return x.block.mapIn(word, std::bit_xor(), x,
                                                  x.block.broadcast(word.wrap(~UInt128{0}), out.type()));

@@ -91,9 +91,9 @@ void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const 
                  const void* b, const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
     const bool isComplex = left.isComplex() || right.isComplex();
     const bool asksForEquality = kind == FXP_RELATION_EQUAL || kind == FXP_RELATION_NOT_EQUAL;
     call.requireLegal(*compareType);

@@ -24,16 +24,20 @@ int truncatedGain(double gain)
 
 /// Casts a value times 2^gain. For integer types the gain only moves the input's binary point, so the cast is
 /// planned anew when the gain changes; only a bias that the gain makes infinite sends them through a double.
+/// A boolean has no binary point to move: into an integer type it is cast without the gain.
 class Amplifier {
 public:
     Amplifier(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType)
-        : call_(call), outType_(outType), inType_(inType)
+        : call_(call), outType_(outType), inType_(inType),
+          ignoresGain_(inType.isBoolean() && outType.storesInteger())
     {
         fhp_DtChangeBooleanToUfix1(&inType_);
     }
 
     Fat operator()(Fat x, int gain)
     {
+        if (ignoresGain_)
+            gain = 0;
         const double bias = timesPowerOfTwo(inType_.bias, gain);
         if (!outType_.storesInteger() || !inType_.storesInteger() || std::isinf(bias))
             return fromReal(call_, outType_, timesPowerOfTwo(realWorldValue(x, inType_), gain), call_.modes());
@@ -46,6 +50,7 @@ private:
     Call& call_;
     fxpDataTypeProp outType_;
     fxpDataTypeProp inType_;
+    bool ignoresGain_;
     std::optional<int> gain_;
     std::optional<Cast> cast_;
 };
@@ -56,8 +61,8 @@ void* fxpConvert(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                  const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkConversion(call, out, in);
 
     const Cast toOutput(call, out.type(), in.type());
@@ -68,8 +73,8 @@ void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxpArrayProp_t
                            const fxpArrayProp_tag* uProp)
 {
     Call call(bp);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in,
                          {fxpMsgId_fxpConvert_thin2bool_inputandoutputbenoncomplexifinputconvertedBooleanoutput,
                           fxpMsgId_fxpConvert_thin2bool_nonscalarinputbethesamesizeasoutput});
@@ -86,13 +91,12 @@ void* fxpPower2Gain(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpArrayProp_tag* uProp, const char* gain, const fxpArrayProp_tag* gainProp,
                     const fxpOperationChoices* choices)
 {
-    fxpArrayProp_tag plainGainProp = *gainProp;
-    plainGainProp.isDiscontiguous = plainGainProp.isComplex = 0;
-
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
-    const Input gainInput(call, gain, &plainGainProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
+    fxpArrayProp_tag plainGainProp = descriptorOf(call, gainProp, "gainProp");
+    plainGainProp.isDiscontiguous = plainGainProp.isComplex = 0;
+    const Input gainInput(call, gain, &plainGainProp, "gain");
     checkConversion(call, out, in);
 
     Expanded gains(gainInput, [&](std::size_t i) {

@@ -49,12 +49,12 @@ void* findExtreme(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
                   const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Extreme extreme,
                   RealKeys keys)
 {
-    if (uProp->width == 1)
+    if (uProp && uProp->width == 1)
         return fxpConvert(bp, y, yProp, u, uProp, choices);
 
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealReduction(call, out, in, keys);
 
     const LoggedCast toOutput(call, out, in);
@@ -68,8 +68,8 @@ void* refineExtremes(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yP
                      RealKeys keys)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in, keys);
 
     return updateEachOutput(call, out, in, LoggedCast(call, out, in), Chooser(extreme, out.type()));
@@ -130,7 +130,7 @@ void* fxp_FAT_GetExpandedValueFromBlkInput(fxpBlockProperties* bp, fxpScalarOver
                                            const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Input in(call, u, uProp);
+    const Input in(call, u, uProp, "u");
     call.requireLegal(*type);
     call.require(!in.isComplex(), fxpMsgId_fxpMinRefine_inputandoutputarenotallowedbecomplex);
     call.require(in.expandsTo(outputWidth), fxpMsgId_fxpMinRefine_nonscalarinputbethesamesizeasoutput);
@@ -147,10 +147,10 @@ void* fxpDeadZone(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
                   const void* upper, const fxpArrayProp_tag* upperProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
-    const Input low(call, lower, lowerProp);
-    const Input high(call, upper, upperProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
+    const Input low(call, lower, lowerProp, "lower");
+    const Input high(call, upper, upperProp, "upper");
     call.require(in.expandsTo(out) && low.expandsTo(out) && high.expandsTo(out),
                  fxpMsgId_fxpDeadZone_nonscalarinputsbethesamesizeastheoutput);
     call.require(!in.isComplex() && !low.isComplex() && !high.isComplex() && !out.isComplex(),

@@ -17,8 +17,8 @@ void* combineInto(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
                   const fxpArrayProp_tag* uProp, RealKeys keys)
 {
     Call call(bp);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in, keys);
     call.ignoreEarlierError();
 
@@ -33,8 +33,8 @@ void* combineAll(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                  const fxpArrayProp_tag* uProp, RealKeys keys)
 {
     Call call(bp);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealReduction(call, out, in, keys);
     call.ignoreEarlierError();
 
@@ -49,8 +49,8 @@ void* mark(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const
            const fxpArrayProp_tag* uProp, Marked marked, RealKeys keys)
 {
     Call call(bp);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkRealElementwise(call, out, in, keys);
     call.ignoreEarlierError();
 

@@ -74,8 +74,8 @@ void* multiplySlices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yP
                      const fxpArrayProp_tag* uProp, Slices slices, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
 
     const Deferred toOutput([&] { return LoggedCast(call, out, in); });
     const Deferred firstProduct([&] { return ElementProduct(call, out, in, in); });
@@ -136,9 +136,9 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                        const fxpOperationChoices* choices, MatrixSum start, MatrixKeys keys)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
     const bool isComplex = left.isComplex() || right.isComplex();
     const bool accumulates = start == MatrixSum::FromOutput;
     if (accumulates)
@@ -167,9 +167,9 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                                      const fxpArrayProp_tag* aProp, const void* b,
                                      const fxpArrayProp_tag* bProp)
 {
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
     const bool isComplex = left.isComplex() || right.isComplex();
     call.require(left.expandsTo(out) && right.expandsTo(out),
                  fxpMsgId_fxpMultiply_nonscalarinputsbethesamesizeastheoutput);
@@ -186,7 +186,7 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                                    const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    return multiplyShortScalars(call, y, *yProp, a, *aProp, b, *bProp)
+    return multiplyShortScalars(call, y, yProp, a, aProp, b, bProp)
                ? call.finish()
                : multiplyEach(call, y, yProp, a, aProp, b, bProp);
 }
@@ -196,9 +196,9 @@ void* fxpMultiplyAccum(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                        const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
     const bool isComplex = left.isComplex() || right.isComplex();
     call.require(!out.hasBias(), fxpMsgId_fxpMultiplyAccum_notyetconfiguredhandleoutputsnonzerobias);
     call.require(left.expandsTo(out) && right.expandsTo(out),
@@ -215,9 +215,9 @@ void* fxpDotProduct(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input left(call, a, aProp);
-    const Input right(call, b, bProp);
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
     const bool isComplex = left.isComplex() || right.isComplex();
     requireOneElement(call, out, fxpMsgId_fxpDotProduct_outputbescalar);
     call.require(left.width() == 1 || right.width() == 1 || left.width() == right.width(),
@@ -235,8 +235,8 @@ void* fxpMagSquared(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     call.require(in.expandsTo(out), fxpMsgId_fxpMagSquared_nonscalarinputsbethesamesizeastheoutput);
 
     out.loggedZero();
@@ -256,7 +256,7 @@ void* fxpMultiplyCollapse(fxpBlockProperties* bp, void* y, const fxpArrayProp_ta
                           const fxpArrayProp_tag* uProp, int dim, const fxpOperationChoices* choices)
 {
     const bool hasSingleFactors =
-        uProp->numElements == 1 || (hasDimension(*uProp, dim) && uProp->dimsArray[dim] == 1);
+        uProp && (uProp->numElements == 1 || (hasDimension(*uProp, dim) && uProp->dimsArray[dim] == 1));
     return hasSingleFactors ? fxpConvert(bp, y, yProp, u, uProp, choices)
                             : multiplySlices(bp, y, yProp, u, uProp, dim, choices);
 }

@@ -11,8 +11,8 @@ void* fxpUnaryMinus(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     call.require(out.isComplex() || !in.isComplex(), fxpMsgId_fxpUnaryMinus_outputbecomplexifinputcomplex);
     call.require(in.expandsTo(out), fxpMsgId_fxpUnaryMinus_nonscalarinputbethesamesizeasoutput);
     call.require(!in.hasBias() && !out.hasBias(), fxpMsgId_fxpUnaryMinus_inputandoutputhavenonzerobias);
@@ -26,8 +26,8 @@ void* fxpAbs(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, con
              const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     call.requireOrEnd(!out.isComplex() && !in.isComplex(),
                       fxpMsgId_fxpAbs_inputandoutputarenotallowedbecomplex);
     call.require(in.expandsTo(out), fxpMsgId_fxpAbs_nonscalarinputbethesamesizeasoutput);
@@ -51,8 +51,8 @@ void* fxpConj(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, co
               const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     call.require(out.isComplex() || !in.isComplex(), fxpMsgId_fxpConj_outputbecomplexifinputcomplex);
     call.require(in.expandsTo(out), fxpMsgId_fxpConj_nonscalarinputbethesamesizeasoutput);
     call.require(!in.hasBias() && !out.hasBias(), fxpMsgId_fxpConj_inputandoutputhavenonzerobias);

@@ -36,8 +36,8 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
 [[gnu::noinline]] void* accumulateEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                        const fxpArrayProp_tag* uProp, const Accumulation& form)
 {
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkAccumulator(call, out, in, form);
     call.require(in.expandsTo(out), form.size);
 
@@ -51,7 +51,7 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
                                   const Accumulation& form)
 {
     Call call(bp, choices);
-    return accumulateShortScalar(call, y, *yProp, u, *uProp, form.direction == Direction::Subtract)
+    return accumulateShortScalar(call, y, yProp, u, uProp, form.direction == Direction::Subtract)
                ? call.finish()
                : accumulateEach(call, y, yProp, u, uProp, form);
 }
@@ -60,11 +60,11 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
                       const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Direction direction)
 {
     Call call(bp, choices);
-    if (accumulateShortScalar(call, y, *yProp, u, *uProp, direction == Direction::Subtract))
+    if (accumulateShortScalar(call, y, yProp, u, uProp, direction == Direction::Subtract))
         return call.finish();
 
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     checkAccumulator(call, out, in, kAdding);
 
     const LoggedCast toOutput(call, out, in);
@@ -104,8 +104,8 @@ void* sumSlices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, 
                 const Reduction& form)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
 
     const Deferred toOutput([&] { return LoggedCast(call, out, in); });
     const Deferred sum([&] { return LoggedSum(call, out, form.direction); });
@@ -167,8 +167,8 @@ void* fxpAccumNegCollapse(fxpBlockProperties* bp, void* y, const fxpArrayProp_ta
 void* fxpSumPosCollapse(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                         const fxpArrayProp_tag* uProp, int dim, const fxpOperationChoices* choices)
 {
-    return uProp->numElements == 1 ? fxpConvert(bp, y, yProp, u, uProp, choices)
-                                   : sumSlices(bp, y, yProp, u, uProp, dim, choices, kSummingSlices);
+    return uProp && uProp->numElements == 1 ? fxpConvert(bp, y, yProp, u, uProp, choices)
+                                            : sumSlices(bp, y, yProp, u, uProp, dim, choices, kSummingSlices);
 }
 
 void* fxpAccumPosCollapseHelper(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

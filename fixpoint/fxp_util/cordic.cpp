@@ -32,11 +32,17 @@ void fxpCordicSinCos(fxpBlockProperties* bp, fxpBlockProperties* bp2, void* y1, 
                      const fxpDataTypeProp* tableType, const void* gain, const void* table,
                      const fxpOperationChoices* choices, int which, unsigned iterations)
 {
-    const fxpArrayProp_tag outProp = which == FXP_CORDIC_EXPONENTIAL ? asComplex(*yProp) : *yProp;
     Call call(bp, choices);
-    const Output first(call, y1, &outProp);
-    const Output second(call, y2, &outProp);
-    const Input in(call, u, uProp);
+    const fxpArrayProp_tag& described = descriptorOf(call, yProp, "yProp");
+    const fxpArrayProp_tag outProp = which == FXP_CORDIC_EXPONENTIAL ? asComplex(described) : described;
+    const bool writesFirst =
+        which == FXP_CORDIC_SINE || which == FXP_CORDIC_SINE_AND_COSINE || which == FXP_CORDIC_EXPONENTIAL;
+    const bool writesSecond = which == FXP_CORDIC_COSINE || which == FXP_CORDIC_SINE_AND_COSINE;
+    const Output first =
+        writesFirst ? Output(call, y1, &outProp, "y1") : Output(call, outProp, Output::Unwritten{});
+    const Output second =
+        writesSecond ? Output(call, y2, &outProp, "y2") : Output(call, outProp, Output::Unwritten{});
+    const Input in(call, u, uProp, "u");
     const Table arctangents{table, call.legalType(tableType), iterations};
     fxpCordicCheckSize(call, first, in);
     if (which != FXP_CORDIC_EXPONENTIAL)
@@ -83,11 +89,11 @@ void fxpCordicPol2Cart(fxpBlockProperties* bp, fxpBlockProperties*, void* y, con
                        const void* table, const fxpDataTypeProp* tableType, const fxpOperationChoices* choices,
                        unsigned iterations, bool applyGain)
 {
-    const fxpArrayProp_tag outProp = asComplex(*yProp);
     Call call(bp, choices);
-    const Output out(call, y, &outProp);
-    const Input radius(call, r, rProp);
-    const Input angle(call, theta, thetaProp);
+    const fxpArrayProp_tag outProp = asComplex(descriptorOf(call, yProp, "yProp"));
+    const Output out(call, y, &outProp, "y");
+    const Input radius(call, r, rProp, "r");
+    const Input angle(call, theta, thetaProp, "theta");
     const Table arctangents{table, call.legalType(tableType), iterations};
     if (applyGain)
         call.legalType(gainType);
@@ -106,9 +112,13 @@ void fxpCordicPol2Cart(fxpBlockProperties* bp, fxpBlockProperties*, void* y, con
     withPrimitives(bitsToRotate(out.type(), angle.type(), arctangents), [&]<class On>(On) {
         const Rotation<On> rotate(call, out.type(), angle.type(), arctangents);
         auto angles = expandedReal(angle);
-        Expanded starts(radius, [&](std::size_t i) { return toOutput(radius.real(i)); });
+        auto radii = expandedReal(radius);
         forEachElement(call, out.width(), [&](std::size_t i) {
-            Complex point = rotate(starts[i], angles[i]);
+            // The angle is read before the radius is cast; a scalar radius is cast, and its events reported,
+            // for every output.
+            const Fat bearing = angles[i];
+            const Fat start = toOutput(radii[i]);
+            Complex point = rotate(start, bearing);
             if (multiply)
                 point = {(*multiply)(point.re, factor), (*multiply)(point.im, factor)};
             out.store(i, {logged(point.re), logged(point.im)});
@@ -123,9 +133,9 @@ void fxpCordicATan2(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     unsigned iterations)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input vertical(call, u1, u1Prop);
-    const Input horizontal(call, u2, u2Prop);
+    const Output out(call, y, yProp, "y");
+    const Input vertical(call, u1, u1Prop, "u1");
+    const Input horizontal(call, u2, u2Prop, "u2");
     const Table arctangents{table, call.legalType(tableType), iterations};
     fxpCordicCheckSize(call, out, vertical, horizontal);
     fxpCordicCheckNotComplex(call, out, vertical, horizontal);

@@ -172,9 +172,9 @@ void* fxpDivide(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, 
                 const fxpArrayProp_tag* denominatorProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input top(call, numerator, numeratorProp);
-    const Input bottom(call, denominator, denominatorProp);
+    const Output out(call, y, yProp, "y");
+    const Input top(call, numerator, numeratorProp, "numerator");
+    const Input bottom(call, denominator, denominatorProp, "denominator");
     call.require(top.expandsTo(out) && bottom.expandsTo(out),
                  fxpMsgId_fxpDivide_nonscalarinputsbethesamesizeastheoutput);
     call.require(!bottom.isComplex(), fxpMsgId_fxpDivide_secondinputdenominatorcannotcomplex);
@@ -198,8 +198,8 @@ void* fxpReciprocal(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     call.require(in.expandsTo(out), fxpMsgId_fxpReciprocal_nonscalarinputsbethesamesizeastheoutput);
     call.require(!in.isComplex(), fxpMsgId_fxpReciprocal_inputdenominatorcannotcomplex);
 
@@ -214,8 +214,8 @@ void* fxpDivideCollapse(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag*
                         const fxpArrayProp_tag* uProp, int dim, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
 
     const Deferred invert([&] { return fxpReciprocalScalar(call, out.type(), in.type()); });
     const Deferred divide([&] { return Quotient(call, out.type(), out.type(), in.type()); });

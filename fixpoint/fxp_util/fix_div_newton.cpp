@@ -116,8 +116,8 @@ void* fxpNRReciprocal(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
 {
     Call call(bp, choices);
     const bool cameWithError = call.stopped();
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     fxpCordicCheckSize(call, out, in);
     fxpCordicCheckNotComplex(call, out, in);
     fxpCordicCheckTrivialScaling(call, out, in);

@@ -215,8 +215,8 @@ void* fxpRcpSqrt(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
                  const fxpOperationChoices* choices, int useNewtonRaphson, unsigned iterations)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     const fxpDataTypeProp& internal = call.legalType(internalType);
     checkRoot(call, out, in);
     if (call.stopped())

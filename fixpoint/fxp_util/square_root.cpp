@@ -151,7 +151,8 @@ void tarvon::checkRoot(Call& call, const Output& out, const Input& in)
 void* fxpSqrtCheckParams(fxpBlockProperties* bp, const fxpArrayProp_tag* yProp, const fxpArrayProp_tag* uProp)
 {
     Call call(bp);
-    checkParams(call, *yProp, *uProp);
+    const fxpArrayProp_tag& outProp = descriptorOf(call, yProp, "yProp");
+    checkParams(call, outProp, descriptorOf(call, uProp, "uProp"));
     return call.finish();
 }
 
@@ -159,7 +160,8 @@ void* fxpSqrtSlopeBiasError(fxpBlockProperties* bp, const fxpArrayProp_tag* yPro
                             const fxpArrayProp_tag* uProp)
 {
     Call call(bp);
-    checkScaling(call, *yProp, *uProp);
+    const fxpArrayProp_tag& outProp = descriptorOf(call, yProp, "yProp");
+    checkScaling(call, outProp, descriptorOf(call, uProp, "uProp"));
     return call.finish();
 }
 
@@ -168,8 +170,8 @@ void* fxpSqrt(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, co
               const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     const fxpDataTypeProp& internal = call.legalType(internalType);
     checkRoot(call, out, in);
     if (internal.storesInteger())
@@ -191,7 +193,14 @@ void* fxpSqrtScalar(fxpBlockProperties* bp, Fat* y, const fxpArrayProp_tag* yPro
                     const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const RootTypes types{call.legalType(yProp->operationDataType), call.legalType(uProp->operationDataType),
+    const fxpArrayProp_tag& outProp = descriptorOf(call, yProp, "yProp");
+    const fxpArrayProp_tag& inProp = descriptorOf(call, uProp, "uProp");
+    // Each holds one value, whatever its descriptor says.
+    if (!y || !u) {
+        call.refuseNullArgument(!y ? "y" : "u");
+        return call.finish();
+    }
+    const RootTypes types{call.legalType(outProp.operationDataType), call.legalType(inProp.operationDataType),
                           call.legalType(internalType)};
     const auto assign = [&](Fat* target, Fat value) {
         if (!call.stopped())
@@ -211,13 +220,13 @@ void* fxpSignedSqrt(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yPr
                     const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp);
-    const Input in(call, u, uProp);
+    const Output out(call, y, yProp, "y");
+    const Input in(call, u, uProp, "u");
     const fxpDataTypeProp& internal = call.legalType(internalType);
     call.require(in.expandsTo(out), fxpMsgId_fxpSqrt_inputoutputmismatchsize);
     call.require(!in.isComplex(), fxpMsgId_fxpSqrt_complexinputnotsupported);
     if (!in.isComplex())
-        checkScaling(call, *yProp, *uProp);
+        checkScaling(call, out.prop(), in.prop());
 
     mapFloatingRoot(call, out, in, internal, signedSqrtFloat);
     return call.finish();

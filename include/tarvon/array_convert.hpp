@@ -15,6 +15,7 @@ TARVON_API void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxp
 
 /// y[i] = u[i] * 2^gain[i], cast and logged, with the checks and keys of `fxpConvert`. Each gain is truncated
 /// to an int, a NaN counting as 0. The gains are real and contiguous; the last one serves all further elements.
+/// A boolean input into a fixed-point or boolean output is cast without the gain.
 TARVON_API void* fxpPower2Gain(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                const fxpArrayProp_tag* uProp, const char* gain,
                                const fxpArrayProp_tag* gainProp, const fxpOperationChoices* choices);

@@ -8,8 +8,15 @@
 // - Arguments are checked in the order that each operation lists; the message keys are the operation's name
 //   followed by the condition. A failed check leaves the output untouched. Only if there is no client, or it
 //   discards the error, does the operation run on, and then only where it can stay inside the arrays.
-// - Before those checks, a type of unknown mode or outside 1 to 128 bits ends the call with its
-//   "IllegalFixedPointDataType_" key; a missing type, or one larger than `dtSize`, with "Unsupporteddatatype".
+// - Before those checks each array is checked, in the order of the arguments. A null descriptor, or null data
+//   where the descriptor has elements, ends the call with "fxpNullArrayArgument", whose argument is the name of
+//   the null argument as declared: "uProp" for the descriptor of `u`, "u" for its data. Only an output that the
+//   operation says it does not write may be null. This holds for the math and lookup operations too.
+// - Then its type: one of unknown mode or outside 1 to 128 bits, or, in fixed point and scaled double, with a
+//   slope factor or a bias that is not finite, ends the call with its "IllegalFixedPointDataType_" key, in the
+//   order mode, factor, bias, word length; a factor of zero or below with
+//   "SlopeWasNotFiniteAndStrictlyPositive", after the bias; a missing type, or one larger than `dtSize`, with
+//   "Unsupporteddatatype".
 // - An event that becomes an error ends the call; what was stored before it stays.
 // - A real result in a complex output gets the imaginary part zero, which is logged once.
 

@@ -37,7 +37,8 @@ TARVON_API void fxpCordicSinCos(fxpBlockProperties* bp, fxpBlockProperties* bp2,
                                 const fxpOperationChoices* choices, int which, unsigned iterations);
 
 /// y[i] = r[i] (cos theta[i] + j sin theta[i]): two values per element, even if `yProp` says real. `r` is cast
-/// into the output's type with nearest rounding and saturation. `bp2` is not used.
+/// into the output's type with nearest rounding and saturation, for every element: a scalar `r` reports its
+/// saturation once per output element. `bp2` is not used.
 ///
 /// The rotation grows the values by about 1.65, which the output's type must hold. With `applyGain` they are
 /// then multiplied by `gain`, one element of `gainType`; without it those two arguments may be null.

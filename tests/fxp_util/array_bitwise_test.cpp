@@ -43,6 +43,17 @@ TEST(Bitwise, AgreesWithTheModel)
     }
 }
 
+TEST(Bitwise, ComplementOfAFloatingValueInvertsTheChunksItsWordReaches)
+{
+    // 1.0 is the pattern 0x3FF0000000000000 in every floating mode.
+    const std::pair<Type, double> cases[] = {
+        {kDouble, -4 + 0x1p-51}, {kSingle, 1 + 0x1p-20}, {scaledDouble(sfix(16)), 1 + 0xFFFF * 0x1p-52}};
+    for (const auto& [type, inverted] : cases)
+        EXPECT_EQ(resultOf(fxpBitwiseComplement, nullptr, Array(type, {0}), Array(type, {1})),
+                  Doubles{inverted})
+            << type;
+}
+
 TEST(Bitwise, LogsOnlyTheOperandOfAnUpdate)
 {
     Context context;

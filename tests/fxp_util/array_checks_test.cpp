@@ -2,6 +2,8 @@
 
 #include "support/array_calls.hpp"
 
+#include <boost/variant/get.hpp>
+
 #include <functional>
 
 using namespace test;
@@ -162,6 +164,59 @@ TEST(ArrayChecks, EndTheCallWhereItCannotRunOn)
     EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, faultyInput(Size), 1), Doubles{7});
     EXPECT_EQ(resultOf(fxpSumPosCollapse, nullptr, out, faultyInput(Size).shaped({1, 3}), 0), Doubles{7});
     EXPECT_EQ(resultOf(fxpMultiply, nullptr, out, two, complex), Doubles{4});
+}
+
+/// The key of what an operation returns or throws, followed by the argument that it names.
+std::string refusalOf(const std::function<void*()>& operation)
+{
+    const auto describe = [](const resource_core::BaseMsgID& id) {
+        return id.key() + (id.arguments().empty() ? "" : ' ' + boost::get<std::string>(id.arguments()[0]));
+    };
+    try {
+        const tarvon::host::Diagnostic diagnostic(operation());
+        return diagnostic ? describe(diagnostic.get()->items.front().id) : "";
+    } catch (const rk::except::IMsgIDException& exception) {
+        return describe(exception.GetMsgID());
+    }
+}
+
+TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
+{
+    const Array in(sfix(8, 4), {1});
+    const Array breakpoints(sfix(8, 4), {0, 2});
+    const Array table = Array::zeros(sfix(16, 14), 4);
+    using Operation = std::function<void*(fxpBlockProperties*, const Array&)>;
+    // A descriptor of elements without data, and a null descriptor. The unused output of a sine may be null.
+    const std::pair<Operation, std::string> cases[] = {
+        {[&](auto bp, auto& out) {
+             return fxpDotProduct(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr, in.prop(),
+                                  &kFloorWrap);
+         },
+         "b"},
+        {[&](auto bp, auto& out) {
+             return fxpConvert(bp, out.data(), out.prop(), in.data(), nullptr, &kFloorWrap);
+         },
+         "uProp"},
+        {[&](auto bp, auto& out) {
+             return fxpLook1DInterp(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr,
+                                    breakpoints.prop(), breakpoints.data(), breakpoints.prop(), &kFloorWrap);
+         },
+         "xData"},
+        {[&](auto bp, auto& out) {
+             fxpCordicSinCos(bp, nullptr, nullptr, nullptr, out.prop(), in.data(), in.prop(), &table.type(),
+                             table.data(), table.data(), &kFloorWrap, FXP_CORDIC_SINE, 4);
+             return nullptr;
+         },
+         "y1"},
+    };
+    for (const auto& [operation, name] : cases) {
+        Context context;
+        const Array out(sfix(8, 4), {7});
+        EXPECT_EQ(refusalOf([&] { return operation(context, out); }), "fxpNullArrayArgument " + name);
+        EXPECT_EQ(context.client().errors, Keys{"fxpNullArrayArgument"});
+        refusalOf([&] { return operation(nullptr, out); });
+        EXPECT_EQ(out.values(), Doubles{7}) << name;
+    }
 }
 
 } // namespace

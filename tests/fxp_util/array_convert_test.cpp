@@ -2,6 +2,7 @@
 
 #include "support/fixtures.hpp"
 
+#include <cmath>
 #include <limits>
 
 using namespace test;
@@ -72,6 +73,8 @@ TEST(Convert, RefusesBadArgumentsAndLeavesTheOutput)
         {Array::zeros(sfix(129), 2), "IllegalFixedPointDataType_too_many_bits"},
         {Array::zeros(ufix(0), 2), "IllegalFixedPointDataType_unsigned_zero_bits"},
         {tooSmall, "Unsupporteddatatype"},
+        {Array::zeros(Type(true, 16, std::nan(""), 0, -HUGE_VAL), 2), "IllegalFixedPointDataType_slope_NaN"},
+        {Array::zeros(scaledDouble(Type(true, 16, -1.5, 0, 0.0)), 2), "SlopeWasNotFiniteAndStrictlyPositive"},
     };
     for (const auto& [in, key] : cases) {
         Context context;
@@ -91,6 +94,19 @@ TEST(Convert, RunsOnWithoutAListenerOnlyInsideTheArrays)
     EXPECT_EQ(out.values(), (Doubles{1, 2, 2}));
     EXPECT_EQ(convert(nullptr, out, Array(sfix(8), Doubles{})), "");
     EXPECT_EQ(out.values(), (Doubles{0, 0, 0}));
+
+    // A word of 33 to 64 bits is one 64-bit word, also in a slot of 16 bytes.
+    const Type wide = sfix(40);
+    fxpArrayProp_tag slotProp;
+    fxpArrayProp_Set_Scalar(&slotProp, 0, &wide, &wide);
+    slotProp.dtSize = 16;
+    std::vector<std::uint8_t> slot(16, 0xAA);
+    const Array minusFive(sfix(8), {-5});
+    EXPECT_EQ(keyOf(fxpConvert(nullptr, slot.data(), &slotProp, minusFive.data(), minusFive.prop(),
+                               &kNearestSaturate)),
+              "");
+    EXPECT_EQ(slot, (std::vector<std::uint8_t>{0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xAA, 0xAA, 0xAA,
+                                               0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
 }
 
 TEST(Convert, StopsAtAnEventThatIsAnError)
@@ -126,13 +142,18 @@ TEST(Convert, ToBooleanTestsTheRealWorldValue)
 TEST(Power2Gain, TruncatesEachGainAndKeepsTheLast)
 {
     const Array gain(kDouble, {2.9, -1.5, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300});
-    for (const Type& inType : {sfix(8, 2), Type(true, 8, 1.0, 0, 3.0), kBoolean, kDouble}) {
+    const Doubles gained{4, 0.5, 1, 63.5, 0, 0};
+    const std::pair<Type, Doubles> cases[] = {{sfix(8, 2), gained},
+                                              {Type(true, 8, 1.0, 0, 3.0), gained},
+                                              {kDouble, gained},
+                                              {kBoolean, Doubles(6, 1)}};
+    for (const auto& [inType, expected] : cases) {
         const Array in(inType, {1});
         const Array out = Array::zeros(sfix(8, 1), 6);
         EXPECT_EQ(keyOf(fxpPower2Gain(nullptr, out.data(), out.prop(), in.data(), in.prop(),
                                       static_cast<const char*>(gain.data()), gain.prop(), &kNearestSaturate)),
                   "");
-        EXPECT_EQ(out.values(), (Doubles{4, 0.5, 1, 63.5, 0, 0})) << inType;
+        EXPECT_EQ(out.values(), expected) << inType;
     }
 }
 

@@ -173,13 +173,19 @@ TEST(Cordic, RotationIsBitTrue)
         const Cordic cordic(angleLike(random, maxLength), random.between(0, i % 20 < 2 ? 140 : 20),
                             random.choices());
         const Array angles = Array::ofStored(angleType, validAngles(random, angleType, 3));
-        const Array radii = Array::ofStored(outType, random.stored(outType, 3));
+        // Now and then one radius of another type serves every angle, and is cast anew for each.
+        const bool oneRadius = i % 4 == 1;
+        const Type radiusType = oneRadius ? angleLike(random, maxLength) : outType;
+        const Array radii = Array::ofStored(radiusType, random.stored(radiusType, oneRadius ? 1 : 3));
         const bool applyGain = i % 3 == 0;
 
         ModelCordic exact(cordic);
         Ints expected;
         for (int k = 0; k < 3; ++k) {
-            for (const Int& part : exact.rotate(radii.stored()[k], outType, angles.stored()[k], angleType))
+            const fxpOperationChoices choices = std::exchange(exact.choices, kNearestSaturate);
+            const Int start = exact.cast(outType, radii.stored()[oneRadius ? 0 : k], radiusType);
+            exact.choices = choices;
+            for (const Int& part : exact.rotate(start, outType, angles.stored()[k], angleType))
                 expected.push_back(
                     applyGain ? exact.multiply(outType, part, outType, cordic.gain.stored()[0], exact.tableType)
                               : part);

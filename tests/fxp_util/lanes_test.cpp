@@ -211,6 +211,25 @@ TEST_F(Lanes, NorCanProductsOfLongWords)
     }
 }
 
+// A short scalar is refused a null output as the element loop refuses it.
+TEST_F(Lanes, NorCanTheRefusalOfANullOutput)
+{
+    const Operation accumulate = [](fxpBlockProperties* bp, const Operands& x) {
+        return fxpAccumPos(bp, nullptr, x.y.prop(), x.a.data(), x.a.prop(), &x.choices);
+    };
+    const Operation multiply = [](fxpBlockProperties* bp, const Operands& x) {
+        return fxpMultiply(bp, nullptr, x.y.prop(), x.a.data(), x.a.prop(), x.b.data(), x.b.prop(), &x.choices);
+    };
+    const Operands scalars{Array(sfix(16), {1}), Array(sfix(8), {3}), Array(sfix(8), {-2}), kNearestSaturate};
+    for (const Operation& operation : {accumulate, multiply}) {
+        const Outcome oneByOne =
+            run(operation,
+                {scalars.y, scalars.a.throughPointers(), scalars.b.throughPointers(), kNearestSaturate}, {});
+        EXPECT_EQ(oneByOne.result, "fxpNullArrayArgument");
+        EXPECT_EQ(run(operation, scalars, {}), oneByOne);
+    }
+}
+
 // Matrices cannot be given by element pointers; logging is what sends them through the element loop.
 TEST_F(Lanes, NorCanMatrixProducts)
 {

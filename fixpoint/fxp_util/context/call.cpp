@@ -23,12 +23,28 @@ void Call::refuseType(const fxpDataTypeProp& type)
     const UString origin = originText(bp_);
     if (!type.isKnownMode())
         refuse(fxpMsgId_IllegalFixedPointDataType_unknown_data_type_mode(origin));
+    else if (type.isScaled() && std::isnan(type.slopeAdjustment))
+        refuse(fxpMsgId_IllegalFixedPointDataType_slope_NaN(origin));
+    else if (type.isScaled() && std::isinf(type.slopeAdjustment))
+        refuse(fxpMsgId_IllegalFixedPointDataType_slope_Inf(origin));
+    else if (type.isScaled() && std::isnan(type.bias))
+        refuse(fxpMsgId_IllegalFixedPointDataType_bias_NaN(origin));
+    else if (type.isScaled() && std::isinf(type.bias))
+        refuse(fxpMsgId_IllegalFixedPointDataType_bias_Inf(origin));
+    else if (type.isScaled() && !(type.slopeAdjustment > 0.0))
+        refuse(fxpMsgId_SlopeWasNotFiniteAndStrictlyPositive());
     else if (type.wordLength > kMaxWordLength)
         refuse(fxpMsgId_IllegalFixedPointDataType_too_many_bits(origin));
     else if (type.isSigned())
         refuse(fxpMsgId_IllegalFixedPointDataType_signed_one_bit(origin));
     else
         refuse(fxpMsgId_IllegalFixedPointDataType_unsigned_zero_bits(origin));
+    end();
+}
+
+void Call::refuseNullArgument(const std::string& name)
+{
+    refuse(fxpMsgId_fxpNullArrayArgument(name));
     end();
 }
 

@@ -6,6 +6,8 @@
 
 #include <tarvon_host/operation_choices.hpp>
 
+#include <cmath>
+#include <string>
 #include <utility>
 
 namespace tarvon {
@@ -84,10 +86,19 @@ public:
         if (!type.canHaveValues()) [[unlikely]]
             refuseType(type);
     }
+    /// `requireLegal`, and for fixed point and scaled double also a finite bias and a finite slope factor above
+    /// zero, as the legality check orders them.
+    void requireUsable(const fxpDataTypeProp& type)
+    {
+        if (!type.canHaveValues() || (type.isScaled() && !hasUsableScaling(type))) [[unlikely]]
+            refuseType(type);
+    }
     /// The same for an argument that may be null, which ends the call too. Returns a type in any case.
     const fxpDataTypeProp& legalType(const fxpDataTypeProp* type);
-    /// Ends the call with the key that says what is wrong with the type's mode or word length.
+    /// Ends the call with the key that says what is wrong with the type's mode, scaling or word length.
     void refuseType(const fxpDataTypeProp& type);
+    /// Ends the call with "fxpNullArrayArgument", which names an argument that is null, or whose data are.
+    void refuseNullArgument(const std::string& name);
     /// Reports an error, as `require` does.
     void refuse(const resource_core::BaseMsgID& id);
     /// Stops the call without a further report.
@@ -130,6 +141,11 @@ public:
     void throwIfStopped();
 
 private:
+    static bool hasUsableScaling(const fxpDataTypeProp& type)
+    {
+        return std::isfinite(type.slopeAdjustment) && type.slopeAdjustment > 0.0 && std::isfinite(type.bias);
+    }
+
     void refuse(MessageKey key);
     void absorb(void* diagnostic);
 

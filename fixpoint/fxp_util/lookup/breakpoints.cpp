@@ -14,9 +14,11 @@ namespace {
 /// Breakpoints that are cast, with the events of that, each time they are read.
 class CastBreakpoints {
 public:
-    CastBreakpoints(Call& call, const fxpDataTypeProp& type, const void* data, const fxpDataTypeProp& dataType)
-        : call_(requiringLegal(call, type, dataType)), data_(static_cast<const std::byte*>(data)),
-          format_(dataType), cast_(call, type, dataType, kNearestSaturate)
+    CastBreakpoints(Call& call, const fxpDataTypeProp& type, const void* data, std::size_t count,
+                    const fxpDataTypeProp& dataType)
+        : call_(requiringLegal(call, type, data != nullptr || count == 0, dataType)),
+          data_(static_cast<const std::byte*>(data)), format_(dataType),
+          cast_(call, type, dataType, kNearestSaturate)
     {}
 
     Fat operator[](std::size_t i) const
@@ -41,8 +43,11 @@ public:
     }
 
 private:
-    static Call& requiringLegal(Call& call, const fxpDataTypeProp& type, const fxpDataTypeProp& dataType)
+    static Call& requiringLegal(Call& call, const fxpDataTypeProp& type, bool hasData,
+                                const fxpDataTypeProp& dataType)
     {
+        if (!hasData)
+            call.refuseNullArgument("data");
         call.requireLegal(type);
         call.requireLegal(dataType);
         return call;
@@ -76,7 +81,7 @@ void* fxpLookUpBreakPointsCheckMono(fxpBlockProperties* bp, const fxpDataTypePro
                                     unsigned count, const fxpDataTypeProp* dataType, int& firstBad)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, *dataType);
+    const CastBreakpoints x(call, *type, data, count, *dataType);
     const Comparison compare(*type);
     const auto bad = x.findPair(count, [&](Fat previous, Fat current) {
         const fxpCompareResult order = compare(previous, current);
@@ -97,7 +102,7 @@ void* fxpLookUpBreakPointsCheckEvenSpace(fxpBlockProperties* bp, const fxpDataTy
                                          unsigned count, bool* evenlySpaced, const fxpDataTypeProp* dataType)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, *dataType);
+    const CastBreakpoints x(call, *type, data, count, *dataType);
     checkEvenSpacing(call, x, count, Difference(call, *type), *evenlySpaced);
     return call.finish();
 }
@@ -107,7 +112,7 @@ void* fxpCheckPower2Evenspacing(fxpBlockProperties* bp, const fxpDataTypeProp* d
                                 bool* evenlySpaced, bool* power2Spacing, unsigned* exponent)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, *dataType);
+    const CastBreakpoints x(call, *type, data, count, *dataType);
     const Difference subtract(call, *type);
     checkEvenSpacing(call, x, count, subtract, *evenlySpaced);
     if (call.stopped())

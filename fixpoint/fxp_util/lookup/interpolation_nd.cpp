@@ -356,13 +356,13 @@ void* fxpKFInterpND(InputInfo& info, const TableIndex* strides, const TableIndex
     if (count == 0)
         return nullptr;
 
-    fxpArrayProp_tag storedOutput = asStored(*yProp);
-    storedOutput.width = count;
-    const fxpArrayProp_tag storedTable = asStored(*tableProp);
-
     Call call(info.getBlockProperties(), info.getOperationChoices());
-    const Output out(call, y, &storedOutput);
-    const Input elements(call, table, &storedTable);
+    const fxpArrayProp_tag& outProp = descriptorOf(call, yProp, "yProp");
+    fxpArrayProp_tag storedOutput = asStored(outProp);
+    storedOutput.width = count;
+    const Output out(call, y, &storedOutput, "y");
+    const fxpArrayProp_tag storedTable = asStored(descriptorOf(call, tableProp, "tableProp"));
+    const Input elements(call, table, &storedTable, "table");
     const TableShape shape{info.getNumLookupDimensions(), strides, maxIndex,
                            interpolation == LOOKUP_INTRP_LINEAR && info.getNumInterpolatedDimensions() != 0};
     shape.requireWithin(call, elements, 0);
@@ -375,18 +375,18 @@ void* fxpKFInterpND(InputInfo& info, const TableIndex* strides, const TableIndex
                           firstClampedFractionPort,
                           firstClampedIndexOnlyPort,
                           firstNonIntegralIndex};
-    const auto orOutput = [&](const fxpArrayProp_tag* prop) { return prop ? prop : yProp; };
+    const auto orOutput = [&](const fxpArrayProp_tag* prop) { return prop ? prop : &outProp; };
     const fxpArrayProp_tag* intermediateProp = orOutput(info.getArrayPropIntermediate());
     if (shape.isInterpolated)
         interpolateEach(call, request, out, elements, shape,
-                        {*indexWorkProp,
-                         *fractionWorkProp,
+                        {descriptorOf(call, indexWorkProp, "indexWorkProp"),
+                         descriptorOf(call, fractionWorkProp, "fractionWorkProp"),
                          *intermediateProp,
                          {*orOutput(info.getArrayPropDifference()), info.getLinterpMethod()},
                          {*orOutput(info.getArrayPropInterDiff()), info.getInterLinterpMethod()},
-                         *yProp});
+                         outProp});
     else
-        pickEach(call, request, out, elements, shape, intermediateProp == yProp);
+        pickEach(call, request, out, elements, shape, intermediateProp == &outProp);
     return call.finish();
 }
 

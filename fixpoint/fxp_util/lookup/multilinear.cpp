@@ -95,23 +95,30 @@ void* fxpKFInterpLinearND(fxpBlockProperties* bp, fxpBlockProperties* intermedia
     Call call(bp, choices);
     Call intermediate(intermediateBp, choices);
     call.join(intermediate);
-    const fxpArrayProp_tag storedTable = asStored(*tableProp);
-    const Input elements(call, table, &storedTable);
+    const fxpArrayProp_tag storedTable = asStored(descriptorOf(call, tableProp, "tableProp"));
+    const Input elements(call, table, &storedTable, "table");
+    const fxpArrayProp_tag& resultArray = descriptorOf(call, resultProp, "resultProp");
+    // These hold one value, or one for each dimension, whatever the descriptors say.
+    if (!result || !indices || !fractions) {
+        call.refuseNullArgument(!result ? "result" : !indices ? "indices" : "fractions");
+        return call.finish();
+    }
     const TableShape shape{std::size_t{dim} + 1, strides, maxIndex, true};
     shape.requireWithin(call, elements, offset);
 
-    Multilinear interpolate(call, intermediate, elements, shape, shape.dimensions,
-                            {*indexWorkProp,
-                             *fractionWorkProp,
-                             *intermediateProp,
-                             {*tableDifferenceProp, tableMethod},
-                             {*intermediateDifferenceProp, intermediateMethod},
-                             *resultProp});
+    Multilinear interpolate(
+        call, intermediate, elements, shape, shape.dimensions,
+        {descriptorOf(call, indexWorkProp, "indexWorkProp"),
+         descriptorOf(call, fractionWorkProp, "fractionWorkProp"),
+         descriptorOf(call, intermediateProp, "intermediateProp"),
+         {descriptorOf(call, tableDifferenceProp, "tableDifferenceProp"), tableMethod},
+         {descriptorOf(call, intermediateDifferenceProp, "intermediateDifferenceProp"), intermediateMethod},
+         resultArray});
     const Complex value = interpolate(offset, indices, fractions);
     if (!call.stopped()) {
         result->re = value.re;
-        if (resultProp->isComplex != 0)
-            result->im = elements.isComplex() ? value.im : constant(*resultProp->storageDataType, 0.0);
+        if (resultArray.isComplex != 0)
+            result->im = elements.isComplex() ? value.im : constant(*resultArray.storageDataType, 0.0);
     }
     return call.finish();
 }

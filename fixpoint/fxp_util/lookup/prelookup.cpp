@@ -196,20 +196,20 @@ void fxpPreLookup(fxpBlockProperties* bp, fxpBlockProperties* fractionBp, void* 
                   const fxpDataTypeProp* subtractionType, const void* firstBreakpoint,
                   const FXP::DataValue* spacing, unsigned)
 {
-    fxpArrayProp_tag storedProp = *breakpointProp;
+    Call call(bp, choices);
+    const Input in(call, u, uProp, "u");
+    fxpArrayProp_tag storedProp = descriptorOf(call, breakpointProp, "breakpointProp");
     if (firstBreakpoint)
         storedProp.width = 1;
-
-    Call call(bp, choices);
-    const Input in(call, u, uProp);
-    const Input stored(call, firstBreakpoint ? firstBreakpoint : breakpoints, &storedProp);
-    const Output indices(call, index, indexProp);
+    const Input stored(call, firstBreakpoint ? firstBreakpoint : breakpoints, &storedProp,
+                       firstBreakpoint ? "firstBreakpoint" : "breakpoints");
+    const Output indices(call, index, indexProp, "index");
     std::optional<Output> previous;
     if (usePreviousIndex && previousIndex)
-        previous.emplace(call, previousIndex, previousIndexProp);
+        previous.emplace(call, previousIndex, previousIndexProp, "previousIndex");
     std::optional<Output> fractions;
     if (!indexOnly)
-        fractions.emplace(call, fraction, fractionProp);
+        fractions.emplace(call, fraction, fractionProp, "fraction");
 
     const fxpPreLookupRecord record{.input = in,
                                     .breakpoints = stored,

@@ -254,9 +254,9 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
                                     fxpMsgId_fxpLook1D##Method##_outputcomplexifandonlyifYDatacomplex,         \
                                     fxpMsgId_fxpLook1D##Method##_neitherXDatanorYDataallowedbediscontiguous};  \
         Call call(bp, choices);                                                                                \
-        const Output out(call, y, yProp);                                                                      \
-        const AxisArrays x{{call, u, uProp}, {call, xData, xDataProp}};                                        \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp), x);               \
+        const Output out(call, y, yProp, "y");                                                                 \
+        const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};                          \
+        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x);      \
     }                                                                                                          \
                                                                                                                \
     void* fxpLook2D##Method(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u0,    \
@@ -273,10 +273,10 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
             fxpMsgId_fxpLook2D##Method##_outputcomplexifandonlyifYDatacomplex,                                 \
             fxpMsgId_fxpLook2D##Method##_neitherU0DatanorU1DatanorYDataallowedbediscontiguous};                \
         Call call(bp, choices);                                                                                \
-        const Output out(call, y, yProp);                                                                      \
-        const AxisArrays x0{{call, u0, u0Prop}, {call, u0Data, u0DataProp}};                                   \
-        const AxisArrays x1{{call, u1, u1Prop}, {call, u1Data, u1DataProp}};                                   \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp), x0, x1);          \
+        const Output out(call, y, yProp, "y");                                                                 \
+        const AxisArrays x0{{call, u0, u0Prop, "u0"}, {call, u0Data, u0DataProp, "u0Data"}};                   \
+        const AxisArrays x1{{call, u1, u1Prop, "u1"}, {call, u1Data, u1DataProp, "u1Data"}};                   \
+        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x0, x1); \
     }
 
 TARVON_DEFINE_LOOKUPS(Above)

@@ -10,8 +10,40 @@
 #include <tarvon/array_descriptor.hpp>
 
 #include <cstddef>
+#include <string>
 
 namespace tarvon {
+
+/// What stands for an array argument that cannot be used: no elements, of a type that needs no check.
+inline constexpr fxpArrayProp_tag kNoArray{.width = 0, .numElements = 0, .operationDataType = &kDoubleType};
+
+/// Whether an array argument, given by its data and its descriptor, can be used: the descriptor is not null
+/// and, if it has elements, neither are the data. If not, the call ends with "fxpNullArrayArgument", which
+/// names the descriptor as `name` followed by "Prop", or the data as `name`.
+inline bool requireArray(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
+{
+    if (prop && (data || prop->width == 0)) [[likely]]
+        return true;
+    call.refuseNullArgument(prop ? std::string(name) : std::string(name) + "Prop");
+    return false;
+}
+
+/// The descriptor of an array argument if `requireArray` passes it, else `kNoArray`.
+inline const fxpArrayProp_tag& describedArray(Call& call, const void* data, const fxpArrayProp_tag* prop,
+                                              const char* name)
+{
+    return requireArray(call, data, prop, name) ? *prop : kNoArray;
+}
+
+/// A descriptor argument that an operation reads before it views the array, or wholly without data. A null one
+/// ends the call as in `requireArray`, named `name`, and gives `kNoArray`.
+inline const fxpArrayProp_tag& descriptorOf(Call& call, const fxpArrayProp_tag* prop, const char* name)
+{
+    if (prop) [[likely]]
+        return *prop;
+    call.refuseNullArgument(name);
+    return kNoArray;
+}
 
 /// What inputs and outputs share. A descriptor whose type cannot be computed with ends the call.
 class ArrayView {
@@ -38,11 +70,14 @@ public:
     }
 
 protected:
+    ArrayView(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
+        : ArrayView(call, describedArray(call, data, prop, name))
+    {}
     ArrayView(Call& call, const fxpArrayProp_tag& prop)
         : prop_(prop), type_(prop.operationDataType ? *prop.operationDataType : kDoubleType), format_(type_),
           partSize_(prop.dtSize == FXP_UNKNOWN_SIZE ? format_.size() : prop.dtSize), accessible_(prop.width)
     {
-        call.requireLegal(type_);
+        call.requireUsable(type_);
         if (!prop.operationDataType || partSize_ < format_.size()) [[unlikely]] {
             call.requireOrEnd(false, fxpMsgId_Unsupporteddatatype);
             accessible_ = 0;
@@ -65,8 +100,9 @@ protected:
 /// input, and the imaginary part of a real one, read as all bits clear.
 class Input : public ArrayView {
 public:
-    Input(Call& call, const void* data, const fxpArrayProp_tag* prop)
-        : ArrayView(call, *prop), data_(static_cast<const std::byte*>(data))
+    /// `name` is the argument's name, for the report of a null argument.
+    Input(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
+        : ArrayView(call, data, prop, name), data_(static_cast<const std::byte*>(data))
     {}
 
     const std::byte* data() const { return data_; }
@@ -123,10 +159,17 @@ private:
 /// once the call has stopped.
 class Output : public ArrayView {
 public:
-    Output(Call& call, void* data, const fxpArrayProp_tag* prop)
-        : ArrayView(call, *prop), logged(call, storageType()), call_(call), data_(static_cast<std::byte*>(data))
+    /// `name` is the argument's name, for the report of a null argument.
+    Output(Call& call, void* data, const fxpArrayProp_tag* prop, const char* name)
+        : ArrayView(call, data, prop, name), logged(call, storageType()), call_(call),
+          data_(static_cast<std::byte*>(data))
+    {}
+    /// An output that the call does not write, so that its data may be null: only its descriptor is read.
+    struct Unwritten {};
+    Output(Call& call, const fxpArrayProp_tag& prop, Unwritten)
+        : ArrayView(call, prop), logged(call, storageType()), call_(call), data_(nullptr)
     {
-        format_.fillSlotsOf(partSize_);
+        accessible_ = 0;
     }
 
     /// What the output holds now, for operations that update it.

@@ -20,8 +20,12 @@ class ShortScalar {
 public:
     using Int = std::int64_t;
 
-    static bool describes(const fxpArrayProp_tag& prop)
+    /// Null arguments, which the general way refuses, are not described.
+    static bool describes(const void* data, const fxpArrayProp_tag* array)
     {
+        if (!data || !array)
+            return false;
+        const fxpArrayProp_tag& prop = *array;
         const fxpDataTypeProp* type = prop.operationDataType;
         return prop.width == 1 && (prop.isComplex | prop.isDiscontiguous) == 0 && type &&
                type->isFixedPoint() && type->wordLength >= 1 && type->wordLength <= kBits<std::int32_t> &&
@@ -104,15 +108,15 @@ private:
 };
 
 /// y += u, or y -= u.
-[[gnu::always_inline]] inline bool accumulateShortScalar(Call& call, void* y, const fxpArrayProp_tag& yProp,
-                                                         const void* u, const fxpArrayProp_tag& uProp,
+[[gnu::always_inline]] inline bool accumulateShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                         const void* u, const fxpArrayProp_tag* uProp,
                                                          bool subtract)
 {
     using Int = ShortScalar::Int;
-    if (!ShortScalar::describes(yProp) || !ShortScalar::describes(uProp))
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
         return false;
-    const ShortScalar out(yProp);
-    const ShortScalar in(uProp);
+    const ShortScalar out(*yProp);
+    const ShortScalar in(*uProp);
 
     const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
     Int term = in.load(u);
@@ -125,16 +129,17 @@ private:
 }
 
 /// y = a * b.
-[[gnu::always_inline]] inline bool multiplyShortScalars(Call& call, void* y, const fxpArrayProp_tag& yProp,
-                                                        const void* a, const fxpArrayProp_tag& aProp,
-                                                        const void* b, const fxpArrayProp_tag& bProp)
+[[gnu::always_inline]] inline bool multiplyShortScalars(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                        const void* a, const fxpArrayProp_tag* aProp,
+                                                        const void* b, const fxpArrayProp_tag* bProp)
 {
     using Int = ShortScalar::Int;
-    if (!ShortScalar::describes(yProp) || !ShortScalar::describes(aProp) || !ShortScalar::describes(bProp))
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(a, aProp) ||
+        !ShortScalar::describes(b, bProp))
         return false;
-    const ShortScalar out(yProp);
-    const ShortScalar left(aProp);
-    const ShortScalar right(bProp);
+    const ShortScalar out(*yProp);
+    const ShortScalar left(*aProp);
+    const ShortScalar right(*bProp);
 
     const int magnitudeBits = left.word.magnitudeBits() + right.word.magnitudeBits();
     const Shift shift(exponentOf(out.type()) - exponentOf(left.type()) - exponentOf(right.type()),
