@@ -78,12 +78,19 @@ public:
     AlgoClassifier& operator=(const AlgoClassifier&) = default;
     virtual ~AlgoClassifier();
 
-    /// The CAO question (cast after operation): is the algorithm the exact result followed by one cast? Throws
-    /// `std::out_of_range` if the rounding mode to be reported is not a known one, and so may the next.
+    /// The CAO question (cast after operation): is the algorithm the exact result followed by one cast?
+    ///
+    /// A rounding mode outside 0 to 6 is reported as it is, except where it has to be ranked against the
+    /// others: here, when the answer comes from following the casts of the exact result, the mode of the first
+    /// of them that drops bits is ranked, and an unknown one throws `std::out_of_range`. A question that throws
+    /// stays unanswered.
     virtual bool isEquivalentToBestPrecision() = 0;
     /// The CBO question (cast before operation): is the algorithm, with one layer of casts at most, the
     /// operation carried out directly in the output type? While `CVFEAT_OneLayerCastMixTypesClassification` is
     /// off, a layer that mixes fixed and floating point gets a no that is not kept.
+    ///
+    /// A yes where every type is fixed point ranks the mode it reports unless any mode would do, and so throws
+    /// `std::out_of_range` for an unknown one, as above.
     virtual bool isEquivalentToCBO() = 0;
 
     /// The type of an input, into which the reinterpretations of its chain have been absorbed.

@@ -44,8 +44,11 @@ TARVON_API void* fxpLook1DNearest(fxpBlockProperties* bp, void* y, const fxpArra
 /// - xR - xL, u - xL and yR - yL are formed in the types of the breakpoints, the input and the table. One that
 ///   does not fit wraps or saturates and is reported, so keep neighbours less than half a signed range apart.
 ///   An unsigned table may fall; a signed one that falls into an unsigned output overflows.
-/// - If the product (yR - yL)(u - xL) fits 32 bits, also when shifted for the division, the quotient is rounded
-///   once. Otherwise the fraction (u - xL) / (xR - xL) is rounded first, to one bit less than the longest word.
+/// - yL is cast into the output type, the term (yR - yL)(u - xL) / (xR - xL) is rounded into it apart, and the
+///   two are added there; so the result can be a step from the exact value rounded once. If the product
+///   (yR - yL)(u - xL) fits 32 bits, also when shifted for the division, the term is rounded once, by the
+///   division. Otherwise the fraction (u - xL) / (xR - xL) is rounded first, to one bit less than the longest
+///   word, and the product with it again.
 ///
 /// All other types are interpolated in double precision, or in single if all four are single.
 TARVON_API void* fxpLook1DInterp(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
