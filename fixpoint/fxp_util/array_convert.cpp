@@ -3,6 +3,7 @@
 #include "fxp_util/loop/checks.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 #include "fxp_util/loop/steps.hpp"
+#include "fxp_util/loop/word_arrays.hpp"
 
 #include <optional>
 
@@ -55,18 +56,24 @@ private:
     std::optional<Cast> cast_;
 };
 
-} // namespace
-
-void* fxpConvert(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
-                 const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
+[[gnu::noinline]] void* convertEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* u,
+                                    const fxpArrayProp_tag* uProp)
 {
-    Call call(bp, choices);
     const Output out(call, y, yProp, "y");
     const Input in(call, u, uProp, "u");
     checkConversion(call, out, in);
 
     const Cast toOutput(call, out.type(), in.type());
     return mapEachOutput(call, out, in, [&](auto x, std::size_t) { return out.logged(toOutput(x)); });
+}
+
+} // namespace
+
+[[gnu::flatten]] void* fxpConvert(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
+                                  const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
+{
+    Call call(bp, choices);
+    return convertInWords(call, y, yProp, u, uProp) ? call.finish() : convertEach(call, y, yProp, u, uProp);
 }
 
 void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

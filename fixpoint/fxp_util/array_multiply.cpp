@@ -5,8 +5,8 @@
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/lane_matrix.hpp"
-#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
+#include "fxp_util/loop/word_arrays.hpp"
 #include "fxp_util/scalar/product.hpp"
 
 #include <tarvon/array_convert.hpp>
@@ -179,6 +179,26 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
     return storeEach(call, out, isComplex, pairwise(left, right, multiply));
 }
 
+[[gnu::noinline]] void* dotProductOfElements(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* a,
+                                             const fxpArrayProp_tag* aProp, const void* b,
+                                             const fxpArrayProp_tag* bProp)
+{
+    const Output out(call, y, yProp, "y");
+    const Input left(call, a, aProp, "a");
+    const Input right(call, b, bProp, "b");
+    const bool isComplex = left.isComplex() || right.isComplex();
+    requireOneElement(call, out, fxpMsgId_fxpDotProduct_outputbescalar);
+    call.require(left.width() == 1 || right.width() == 1 || left.width() == right.width(),
+                 fxpMsgId_fxpDotProduct_nonscalarinputsbethesamesize);
+    call.require(out.isComplex() || !isComplex, fxpMsgId_fxpDotProduct_outputbecomplexifeitherinputcomplex);
+
+    const ElementProduct multiply(call, out, left, right, ElementProduct::First::Conjugated);
+    const LoggedSum add(call, out);
+    storeFold(call, out, 0, isComplex, std::max(left.width(), right.width()), pairwise(left, right, multiply),
+              add);
+    return call.finish();
+}
+
 } // namespace
 
 [[gnu::flatten]] void* fxpMultiply(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
@@ -186,7 +206,7 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                                    const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    return multiplyShortScalars(call, y, yProp, a, aProp, b, bProp)
+    return multiplyInWords(call, y, yProp, a, aProp, b, bProp)
                ? call.finish()
                : multiplyEach(call, y, yProp, a, aProp, b, bProp);
 }
@@ -210,25 +230,14 @@ void* fxpMultiplyAccum(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
     return updateEach(call, out, out.width(), isComplex, pairwise(left, right, multiply), add);
 }
 
-void* fxpDotProduct(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* a,
-                    const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,
-                    const fxpOperationChoices* choices)
+[[gnu::flatten]] void* fxpDotProduct(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp,
+                                     const void* a, const fxpArrayProp_tag* aProp, const void* b,
+                                     const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    const Output out(call, y, yProp, "y");
-    const Input left(call, a, aProp, "a");
-    const Input right(call, b, bProp, "b");
-    const bool isComplex = left.isComplex() || right.isComplex();
-    requireOneElement(call, out, fxpMsgId_fxpDotProduct_outputbescalar);
-    call.require(left.width() == 1 || right.width() == 1 || left.width() == right.width(),
-                 fxpMsgId_fxpDotProduct_nonscalarinputsbethesamesize);
-    call.require(out.isComplex() || !isComplex, fxpMsgId_fxpDotProduct_outputbecomplexifeitherinputcomplex);
-
-    const ElementProduct multiply(call, out, left, right, ElementProduct::First::Conjugated);
-    const LoggedSum add(call, out);
-    storeFold(call, out, 0, isComplex, std::max(left.width(), right.width()), pairwise(left, right, multiply),
-              add);
-    return call.finish();
+    return dotProductInWords(call, y, yProp, a, aProp, b, bProp)
+               ? call.finish()
+               : dotProductOfElements(call, y, yProp, a, aProp, b, bProp);
 }
 
 void* fxpMagSquared(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

@@ -2,8 +2,8 @@
 
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
-#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
+#include "fxp_util/loop/word_arrays.hpp"
 
 #include <tarvon/array_convert.hpp>
 
@@ -51,7 +51,7 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
                                   const Accumulation& form)
 {
     Call call(bp, choices);
-    return accumulateShortScalar(call, y, yProp, u, uProp, form.direction == Direction::Subtract)
+    return accumulateInWords(call, y, yProp, u, uProp, form.direction == Direction::Subtract, false)
                ? call.finish()
                : accumulateEach(call, y, yProp, u, uProp, form);
 }
@@ -60,7 +60,7 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
                       const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Direction direction)
 {
     Call call(bp, choices);
-    if (accumulateShortScalar(call, y, yProp, u, uProp, direction == Direction::Subtract))
+    if (accumulateInWords(call, y, yProp, u, uProp, direction == Direction::Subtract, true))
         return call.finish();
 
     const Output out(call, y, yProp, "y");

@@ -209,7 +209,8 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
          },
          "y1"},
     };
-    for (const auto& [operation, name] : cases) {
+    for (const auto& [operationOfCase, name] : cases) {
+        const Operation& operation = operationOfCase; // a lambda cannot capture a structured binding everywhere
         Context context;
         const Array out(sfix(8, 4), {7});
         EXPECT_EQ(refusalOf([&] { return operation(context, out); }), "fxpNullArrayArgument " + name);

@@ -1,4 +1,5 @@
-// Contiguous arrays go through vector lanes and element pointers do not, and nothing may tell the two apart.
+// Contiguous arrays go through machine words or vector lanes and element pointers do not, and nothing may tell
+// the two apart.
 
 #include "support/fixtures.hpp"
 
@@ -145,8 +146,9 @@ protected:
 
     void expectUnobservable(const Operation& operation, Output output, int trials = 300)
     {
-        constexpr std::size_t kLengths[] = {1,   1,   1,    16,   17,   40,   63,  100,
-                                            100, 200, 1023, 1024, 1025, 1026, 2100};
+        // Short arrays are done in machine words, long ones in lanes.
+        constexpr std::size_t kLengths[] = {1,  1,  1,   2,   3,   4,    7,    15,   16,   17,
+                                            40, 63, 100, 100, 200, 1023, 1024, 1025, 1026, 2100};
         for (int trial = 0; trial < trials && !HasFailure(); ++trial) {
             const std::size_t length = kLengths[random.between(0, std::size(kLengths) - 1)];
             const auto width = [&] { return random.between(0, 9) == 0 ? 1 : length; };

@@ -11,13 +11,22 @@ void tarvon::LookupOnWords::Search::bisectBatch(std::size_t start)
     std::array<Value, kBatchSize> floors;
     for (std::size_t i = 0; i < count; ++i) {
         floors[i] = input_.real(start + i) << inputShift_ >> breakpointShift_;
-        batch_[i] = {0, maxIndex_};
     }
-    const Reader breakpoints = breakpoints_;
-    for (std::size_t rest = lastInterval(maxIndex_); rest != 0; rest /= 2) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t probe = batch_[i].middle();
-            batch_[i].narrow(probe, floors[i] < breakpoints.real(probe));
+    // The ends live in two arrays of their own, where each step can choose between registers.
+    std::array<std::size_t, kBatchSize> lefts;
+    std::array<std::size_t, kBatchSize> rights;
+    lefts.fill(0);
+    rights.fill(maxIndex_);
+    breakpoints_.withRealParts([&](auto breakpoint) {
+        for (std::size_t rest = lastInterval(maxIndex_); rest != 0; rest /= 2) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t probe = (lefts[i] + rights[i]) / 2;
+                const bool isBelowProbe = floors[i] < breakpoint(probe);
+                lefts[i] = isBelowProbe ? lefts[i] : probe;
+                rights[i] = isBelowProbe ? probe : rights[i];
+            }
         }
-    }
+    });
+    for (std::size_t i = 0; i < count; ++i)
+        batch_[i] = {lefts[i], rights[i]};
 }

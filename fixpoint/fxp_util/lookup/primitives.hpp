@@ -133,6 +133,37 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         Value imag(std::size_t i) const { return format_.loadWord(data_ + i * stride_ + partSize_); }
 
     private:
+        template <class Stored>
+        auto realPartsOf() const
+        {
+            const Word word = format_.word();
+            return [data = data_, stride = stride_, padding = kBits<Value> - word.length,
+                    isSigned = word.isSigned](std::size_t i) {
+                Stored stored;
+                std::memcpy(&stored, data + i * stride, sizeof stored);
+                const std::uint64_t atTop = std::uint64_t{stored} << padding;
+                return isSigned ? static_cast<Value>(atTop) >> padding : static_cast<Value>(atTop >> padding);
+            };
+        }
+
+    public:
+        /// Returns `use(real)` for a `real(i)` that knows the container at compile time.
+        template <class Use>
+        [[gnu::always_inline]] auto withRealParts(Use use) const
+        {
+            switch (format_.container()) {
+            case ThinFormat::Container::Int8:
+                return use(realPartsOf<std::uint8_t>());
+            case ThinFormat::Container::Int16:
+                return use(realPartsOf<std::uint16_t>());
+            case ThinFormat::Container::Int32:
+                return use(realPartsOf<std::uint32_t>());
+            default:
+                return use([this](std::size_t i) { return real(i); });
+            }
+        }
+
+    private:
         const std::byte* data_;
         std::size_t partSize_;
         std::size_t stride_;

@@ -8,6 +8,7 @@
 #include "fxp_util/scalar/rounding.hpp"
 
 #include <cstdlib>
+#include <limits>
 
 namespace tarvon {
 
@@ -167,6 +168,15 @@ private:
     {
         const auto dividend = numerator << std::max<std::int64_t>(scale, 0);
         const auto divisor = denominator << std::max<std::int64_t>(-scale, 0);
+        // A division of short words is quicker, and the words of lookups are mostly short.
+        if constexpr (sizeof dividend > sizeof(std::uint32_t)) {
+            if ((dividend | divisor) <= std::numeric_limits<std::uint32_t>::max()) {
+                const auto shortDividend = static_cast<std::uint32_t>(dividend);
+                const auto shortDivisor = static_cast<std::uint32_t>(divisor);
+                return static_cast<Int>(Int{shortDividend / shortDivisor} << 1 |
+                                        Int{shortDividend % shortDivisor != 0});
+            }
+        }
         return static_cast<Int>((dividend / divisor) << 1 | (dividend % divisor != 0));
     }
     /// A divider on a target notices a quotient below the minimum before it rounds.
