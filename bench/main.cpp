@@ -69,7 +69,7 @@ double checkAndRegister(const bench::Row& row)
         return 0;
     });
     addTimer(row.name + "/hand", contest.byHand);
-    return expectedEvents / static_cast<double>(row.elements);
+    return expectedEvents / static_cast<double>(row.values != 0 ? row.values : row.elements);
 }
 
 } // namespace

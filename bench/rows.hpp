@@ -106,6 +106,8 @@ struct Row {
     std::string yardstick = {};
     /// Times the library with min/max logging on, against the library's time in the yardstick row.
     bool logs = false;
+    /// The number of values that may raise an event, where times are per call of several.
+    std::size_t values = 0;
 };
 
 /// Adds rows to the table when the program starts: `const bench::Rows rows{{...}, {...}};`
