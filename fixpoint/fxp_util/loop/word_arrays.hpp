@@ -1,12 +1,15 @@
 #pragma once
 
 // A simulator calls with one element or a few at every step, and then setting up views and steps would cost
-// more than the arithmetic. The routines here do such calls in machine words from load to store: real,
-// contiguous arrays of binary-point types of up to 62 bits, too short for lanes, and dot products. They take
-// only arguments that pass every check, and return false, having done nothing, for all others. Element by
-// element they do what the element loop does, in its order: the same events, logs and stores, and they stop
-// where it stops. Their callers inline them and keep the general way out of line, since a second stack frame
-// would be a good part of the cost.
+// more than the arithmetic. The routines here do such calls in machine words: real, contiguous arrays of
+// binary-point types of up to 62 bits, too short for lanes, and dot products. They take only arguments that
+// pass every check, and return false, having done nothing, for all others.
+//
+// Element by element they do what the element loop does, in its order: the same events, logs and results, and
+// they stop where it stops. The inputs are read before anything is stored and the results stored after, which
+// keeps the loop in registers; only an output that overlaps an input at another index could tell, and lanes
+// treat that in the same way. Their callers inline them and keep the general way out of line, since a second
+// stack frame would be a good part of the cost.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
@@ -19,8 +22,8 @@
 
 namespace tarvon {
 
-/// A real, contiguous array of 1 to `kMaxWidth` elements of a binary-point type of up to 62 bits, so that the
-/// sum or difference of two of its values fits a machine word.
+/// A real, contiguous array of a binary-point type of up to 62 bits, so that the sum or difference of two of
+/// its values fits a machine word.
 class WordArray {
 public:
     using Int = std::int64_t;
@@ -29,104 +32,129 @@ public:
     static constexpr std::size_t kMaxWidth = Block::kMinSize - 1;
     static constexpr int kMaxWordLength = kBits<Int> - 2;
 
-    /// Whether the arguments describe such an array of at most `maxWidth` elements. Null arguments, which the
-    /// general way refuses, are not.
-    static bool describes(const void* data, const fxpArrayProp_tag* prop, std::size_t maxWidth = kMaxWidth)
+    /// Reads the arguments into `array` if they describe such an array of 1 to `maxWidth` elements. Null
+    /// arguments, which the general way refuses, do not.
+    [[gnu::always_inline]] static bool describe(const void* data, const fxpArrayProp_tag* prop,
+                                                std::size_t maxWidth, WordArray& array)
     {
-        if (!data || !prop)
+        if (!data || !prop || !prop->operationDataType)
             return false;
-        const fxpDataTypeProp* type = prop->operationDataType;
-        return prop->width - 1 < maxWidth && (prop->isComplex | prop->isDiscontiguous) == 0 && type &&
-               type->isFixedPoint() && type->wordLength >= 1 && type->wordLength <= kMaxWordLength &&
-               isPlainlyBinaryPoint(*type) && prop->dtSize >= containerBytes(type->wordLength);
+        const fxpDataTypeProp& type = *prop->operationDataType;
+        const auto length = static_cast<unsigned>(type.wordLength);
+        const std::uint32_t bytes = containerBytes(length);
+        // One test of all conditions: a branch for each would cost more than the tests.
+        const bool isWordArray = (prop->width - 1 < maxWidth) &
+                                 ((prop->isComplex | prop->isDiscontiguous) == 0) & type.isFixedPoint() &
+                                 (length - 1 < unsigned{kMaxWordLength}) &
+                                 (std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0)) &
+                                 (std::bit_cast<Int>(type.bias) == 0) & (prop->dtSize >= bytes);
+        if (!isWordArray)
+            return false;
+        array.prop_ = prop;
+        array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
+        array.width_ = prop->width;
+        array.stride_ = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        array.bytes_ = bytes;
+        array.word_ = Word(type);
+        return true;
     }
 
-    /// The arguments must be described.
-    WordArray(const void* data, const fxpArrayProp_tag* prop)
-        : word(*prop->operationDataType), prop_(*prop), data_(static_cast<std::byte*>(const_cast<void*>(data))),
-          stride_(prop->dtSize == FXP_UNKNOWN_SIZE ? containerBytes(word.length) : prop->dtSize)
-    {}
-
-    const fxpDataTypeProp& type() const { return *prop_.operationDataType; }
+    std::size_t width() const { return width_; }
+    Word word() const { return word_; }
+    std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
     /// The type that results are logged in.
     const fxpDataTypeProp& storageType() const
     {
-        return prop_.storageDataType ? *prop_.storageDataType : type();
+        return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
-    std::size_t width() const { return prop_.width; }
-    std::int64_t exponent() const { return exponentOf(type()); }
+    /// Whether the elements lie side by side, in integers of `bytes`.
+    bool isDenseIn(std::uint32_t bytes) const { return bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }
-    /// The bytes of the integer that holds an element.
-    std::uint32_t containerBytes() const { return containerBytes(word.length); }
-    /// Whether the elements lie side by side.
-    bool isDense() const { return stride_ == containerBytes(); }
 
-    /// The stored integer of element `i`, which must exist.
-    Int operator[](std::size_t i) const
+    /// Leaves the `size` elements from index `first` on, which must exist.
+    void narrowTo(std::size_t first, std::size_t size)
     {
-        return word.valueOf<Int>(fromBits(withContainer([&](auto stored) {
-            std::memcpy(&stored, data_ + i * stride_, sizeof stored);
-            return std::uint64_t{stored};
-        })));
+        data_ += first * stride_;
+        width_ = size;
     }
 
-    /// Writes element `i` as the element loop writes it.
-    void store(std::size_t i, Int value) const
+    /// The stored integers of all elements.
+    void loadAll(Int* values) const
     {
         withContainer([&]<class Stored>(Stored) {
-            const auto stored = static_cast<Stored>(value);
-            std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+            for (std::size_t i = 0; i < width_; ++i) {
+                Stored stored;
+                std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+                values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+            }
         });
     }
 
-    const Word word;
-
-private:
-    /// Bit patterns are cheaper to compare than doubles; a bias of minus zero takes the general way.
-    static bool isPlainlyBinaryPoint(const fxpDataTypeProp& type)
+    /// Writes the first `count` elements as the element loop writes them.
+    void storeFirst(std::size_t count, const Int* values) const
     {
-        return std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&
-               std::bit_cast<Int>(type.bias) == 0;
+        withContainer([&]<class Stored>(Stored) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto stored = static_cast<Stored>(values[i]);
+                std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+            }
+        });
     }
 
-    /// The bytes of the integer that holds a word, as the element loop reads and writes it.
-    static constexpr std::uint32_t containerBytes(int wordLength)
+private:
+    /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
+    /// length that is not one of a word array.
+    static constexpr std::uint32_t containerBytes(unsigned length)
     {
-        return wordLength > 32 ? 8 : wordLength > 16 ? 4 : wordLength > 8 ? 2 : 1;
+        constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
+        return kBytes[((length - 1) >> 3) & 7];
     }
 
     template <class Use>
-    std::invoke_result_t<Use, std::uint8_t> withContainer(Use use) const
+    void withContainer(Use use) const
     {
-        if (word.length > 16)
-            return word.length > 32 ? use(std::uint64_t{}) : use(std::uint32_t{});
-        return word.length > 8 ? use(std::uint16_t{}) : use(std::uint8_t{});
+        switch (bytes_) {
+        case 1:
+            return use(std::uint8_t{});
+        case 2:
+            return use(std::uint16_t{});
+        case 4:
+            return use(std::uint32_t{});
+        default:
+            return use(std::uint64_t{});
+        }
     }
 
-    const fxpArrayProp_tag& prop_;
-    std::byte* data_;
-    std::size_t stride_;
+    const fxpArrayProp_tag* prop_ = nullptr;
+    std::byte* data_ = nullptr;
+    std::size_t width_ = 0;
+    std::size_t stride_ = 0;
+    std::uint32_t bytes_ = 1;
+    Word word_{kOneBitType};
 };
 
-/// The results of a call into a word array: fitted with the call's overflow mode, logged as the output logs
-/// them, and stored unless the call has stopped.
+/// Fits results into an output's word with the call's overflow mode and logs them as the output does.
 class WordResults {
 public:
     using Int = WordArray::Int;
 
-    WordResults(Call& call, const WordArray& out)
-        : call_(call), out_(out), logs_(MinMaxLog::recordOf(call.client()) != nullptr)
+    WordResults(Call& call, const WordArray& out, int leftShift)
+        : call_(call), out_(out), requestedShift_(leftShift),
+          leftShift_(std::min(leftShift, out.word().length - 1)),
+          highest_(leftShift == out.word().length ? 0 : largest(out.word()) >> leftShift),
+          lowest_(leftShift == out.word().length ? 0 : smallest(out.word()) >> leftShift),
+          logs_(MinMaxLog::recordOf(call.client()) != nullptr)
     {}
 
-    /// A rounded value, shifted left and fitted into the output's word, with an event if it is out of range.
-    Int fitted(Int rounded, int leftShift) const
+    /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
+    /// of range has stopped the call.
+    [[gnu::always_inline]] bool fit(Int& value) const
     {
-        const bool isUnchanged =
-            leftShift == 0 && out_.word.valueOf<Int>(fromBits(static_cast<std::uint64_t>(rounded))) == rounded;
-        return isUnchanged ? rounded : fit(call_, out_.word, rounded, leftShift);
+        if (value < lowest_ || value > highest_) [[unlikely]]
+            return fitOutOfRange(value);
+        value = static_cast<Int>(static_cast<std::uint64_t>(value) << leftShift_);
+        return true;
     }
-
-    bool logsValues() const { return logs_; }
 
     /// Logs a value of the output's type, and passes it on.
     Int logged(Int value) const
@@ -136,43 +164,31 @@ public:
         return value;
     }
 
-    void store(std::size_t i, Int value) const
-    {
-        if (!call_.stopped())
-            out_.store(i, value);
-    }
-
 private:
-    [[gnu::noinline]] static Int fit(Call& call, Word word, Int rounded, int leftShift)
+    static Int largest(Word word) { return static_cast<Int>(lowMask<std::uint64_t>(word.magnitudeBits())); }
+    static Int smallest(Word word) { return word.isSigned ? -largest(word) - 1 : 0; }
+
+    [[gnu::noinline]] bool fitOutOfRange(Int& value) const
     {
-        const Fitter<Int> fit(word, leftShift, call.modes().overflow);
-        if (!fit.holds(rounded))
-            call.reportOutOfRange(fit.overflow());
-        return fit(rounded);
+        const Fitter<Int> fit(out_.word(), requestedShift_, call_.modes().overflow);
+        call_.reportOutOfRange(fit.overflow());
+        value = fit(value);
+        return !call_.stopped();
     }
 
     [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, Int value)
     {
         const MinMaxLog logged(call, out.storageType());
-        logged(out.word.wrap(static_cast<UInt128>(value)));
+        logged(out.word().wrap(static_cast<UInt128>(value)));
     }
 
     Call& call_;
     const WordArray& out_;
+    int requestedShift_; ///< Beyond the word, where every value but zero is out of range.
+    int leftShift_;
+    Int highest_;
+    Int lowest_;
     bool logs_;
-};
-
-/// Element `i` of an input that is as long as the output or, as a scalar, read once before anything is stored.
-class WordOperand {
-public:
-    explicit WordOperand(const WordArray& in) : in_(in), isScalar_(in.width() == 1), first_(in[0]) {}
-
-    WordArray::Int operator[](std::size_t i) const { return isScalar_ ? first_ : in_[i]; }
-
-private:
-    const WordArray& in_;
-    bool isScalar_;
-    WordArray::Int first_;
 };
 
 /// Whether an input of `width` elements expands to `count`, as `Input::expandsTo` says.
@@ -181,52 +197,105 @@ constexpr bool expandsTo(std::size_t width, std::size_t count)
     return width == 1 || width == count;
 }
 
-/// The rounding of a value from the `right` bits below its lowest kept one, with the call's mode.
+/// The values of an input as its elements are asked for: a scalar gives its one value to every index.
+struct WordOperand {
+    explicit WordOperand(const WordArray& in, std::size_t count) : step(in.width() == count ? 1 : 0)
+    {
+        in.loadAll(values);
+    }
+
+    WordArray::Int operator[](std::size_t i) const { return values[i * step]; }
+
+    std::size_t step;
+    WordArray::Int values[WordArray::kMaxWidth];
+};
+
 using WordRounder = Rounder<WordArray::Int>;
+
+/// The results of a call: as many as were computed before the call stopped.
+struct WordOutcome {
+    void keep(WordArray::Int value) { values[count++] = value; }
+
+    std::size_t count = 0;
+    WordArray::Int values[WordArray::kMaxWidth];
+};
 
 /// y = u, cast into y's type. A scalar input is cast anew for each output.
 [[gnu::always_inline]] inline bool convertInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                   const void* u, const fxpArrayProp_tag* uProp)
 {
-    if (!WordArray::describes(y, yProp) || !WordArray::describes(u, uProp) ||
-        !expandsTo(uProp->width, yProp->width))
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in) || !expandsTo(in.width(), out.width()))
         return false;
-    const WordArray out(y, yProp);
-    const WordArray in(u, uProp);
-    const Shift shift(out.exponent() - in.exponent(), in.word.magnitudeBits(), out.word);
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
-    const WordResults results(call, out);
-    const WordOperand x(in);
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const WordOperand x(in, out.width());
+    const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
-    for (std::size_t i = 0; i < out.width() && !call.stopped(); ++i)
-        results.store(i, results.logged(results.fitted(round(x[i]), shift.left)));
+    WordOutcome outcome;
+    for (std::size_t i = 0; i < out.width(); ++i) {
+        WordArray::Int value = round(x[i]);
+        if (!results.fit(value))
+            break;
+        outcome.keep(results.logged(value));
+    }
+    out.storeFirst(outcome.count, outcome.values);
     return true;
 }
 
-/// y += u, or y -= u, for the first `count` outputs. A scalar input is cast and logged once.
+/// y += u, or y -= u, for all outputs or the first only. A scalar input is cast and logged once.
 [[gnu::always_inline]] inline bool accumulateInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                      const void* u, const fxpArrayProp_tag* uProp,
                                                      bool subtract, bool firstOnly)
 {
-    if (!WordArray::describes(y, yProp) || !WordArray::describes(u, uProp) ||
-        !(firstOnly || expandsTo(uProp->width, yProp->width)))
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in) ||
+        !(firstOnly || expandsTo(in.width(), out.width())))
         return false;
-    const WordArray out(y, yProp);
-    const WordArray in(u, uProp);
-    const Shift shift(out.exponent() - in.exponent(), in.word.magnitudeBits(), out.word);
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
-    const WordResults results(call, out);
-    const WordRounder round(shift.right, call.modes().rounding);
-    const auto term = [&](std::size_t i) { return results.logged(results.fitted(round(in[i]), shift.left)); };
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
     const std::size_t count = firstOnly ? 1 : out.width();
-    const bool isScalar = in.width() == 1;
-    WordArray::Int scalarTerm = isScalar ? term(0) : 0;
-    for (std::size_t i = 0; i < count && !call.stopped(); ++i) {
-        const WordArray::Int x = isScalar ? scalarTerm : term(i);
-        results.store(i, results.logged(results.fitted(out[i] + (subtract ? -x : x), 0)));
+    WordArray::Int totals[WordArray::kMaxWidth];
+    out.loadAll(totals);
+    const WordOperand x(in, firstOnly ? in.width() : count);
+    const WordResults terms(call, out, shift.left);
+    const WordResults sums(call, out, 0);
+    const WordRounder round(shift.right, call.modes().rounding);
+    const auto term = [&](std::size_t i, WordArray::Int& value) {
+        value = round(x[i]);
+        if (!terms.fit(value))
+            return false;
+        value = terms.logged(value);
+        return true;
+    };
+
+    WordArray::Int scalarTerm = 0;
+    const bool isScalar = x.step == 0;
+    if (isScalar && !term(0, scalarTerm))
+        return true;
+    WordOutcome outcome;
+    for (std::size_t i = 0; i < count; ++i) {
+        WordArray::Int value = scalarTerm;
+        if (!isScalar && !term(i, value))
+            break;
+        value = totals[i] + (subtract ? -value : value);
+        if (!sums.fit(value))
+            break;
+        outcome.keep(sums.logged(value));
     }
+    out.storeFirst(outcome.count, outcome.values);
     return true;
 }
 
@@ -235,49 +304,114 @@ using WordRounder = Rounder<WordArray::Int>;
                                                    const void* a, const fxpArrayProp_tag* aProp, const void* b,
                                                    const fxpArrayProp_tag* bProp)
 {
-    if (!WordArray::describes(y, yProp) || !WordArray::describes(a, aProp) || !WordArray::describes(b, bProp) ||
-        !expandsTo(aProp->width, yProp->width) || !expandsTo(bProp->width, yProp->width))
+    WordArray out;
+    WordArray left;
+    WordArray right;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right) || !expandsTo(left.width(), out.width()) ||
+        !expandsTo(right.width(), out.width()))
         return false;
-    const WordArray out(y, yProp);
-    const WordArray left(a, aProp);
-    const WordArray right(b, bProp);
-
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
-                      left.word.magnitudeBits() + right.word.magnitudeBits(), out.word);
+                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
-    const WordResults results(call, out);
-    const WordOperand first(left);
-    const WordOperand second(right);
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const WordOperand first(left, out.width());
+    const WordOperand second(right, out.width());
+    const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
-    for (std::size_t i = 0; i < out.width() && !call.stopped(); ++i)
-        results.store(i, results.logged(results.fitted(round(first[i] * second[i]), shift.left)));
+    WordOutcome outcome;
+    for (std::size_t i = 0; i < out.width(); ++i) {
+        WordArray::Int value = round(first[i] * second[i]);
+        if (!results.fit(value))
+            break;
+        outcome.keep(results.logged(value));
+    }
+    out.storeFirst(outcome.count, outcome.values);
     return true;
 }
 
-/// The sum of the products a[k] * b[k] of two inputs that both have `count` elements, stored in `Stored` and
-/// side by side, when the products need no rounding and no sum can leave the output's range.
+/// The sum of the products a[k] * b[k] of two inputs that both have `count` elements, side by side in integers
+/// of `Stored`, when the products need no rounding and no sum can leave the output's range.
 template <class Stored>
 WordArray::Int exactSumOfProducts(const WordArray& a, const WordArray& b, std::size_t count)
 {
     using Value = std::conditional_t<sizeof(Stored) <= 2, std::int32_t, std::int64_t>;
+    const auto sumOf = [=, first = a.data(), second = b.data()](auto ofA, auto ofB) {
+        WordArray::Int total = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            Stored x;
+            Stored y;
+            std::memcpy(&x, first + k * sizeof(Stored), sizeof x);
+            std::memcpy(&y, second + k * sizeof(Stored), sizeof y);
+            total += static_cast<WordArray::Int>(ofA(x)) * ofB(y);
+        }
+        return total;
+    };
+    // Vector units pay off only over many terms.
+    const auto run = [&](auto ofA, auto ofB) {
+        const auto loop = [=] { return sumOf(ofA, ofB); };
+        return count < Block::kMinSize ? loop() : vectorised(loop);
+    };
+    // Words that fill their integers, the usual case, need no shifts.
+    constexpr int kContainerBits = 8 * sizeof(Stored);
+    if (a.word().length == kContainerBits && b.word().length == kContainerBits) {
+        const auto asItIs = [](bool isSigned) {
+            return [isSigned](Stored stored) {
+                return isSigned ? static_cast<Value>(static_cast<std::make_signed_t<Stored>>(stored))
+                                : static_cast<Value>(stored);
+            };
+        };
+        if (a.word().isSigned && b.word().isSigned)
+            return run([](Stored x) { return static_cast<Value>(static_cast<std::make_signed_t<Stored>>(x)); },
+                       [](Stored x) { return static_cast<Value>(static_cast<std::make_signed_t<Stored>>(x)); });
+        return run(asItIs(a.word().isSigned), asItIs(b.word().isSigned));
+    }
     const auto extend = [](Word word) {
         return [padding = kBits<Value> - word.length, isSigned = word.isSigned](Stored stored) {
             const auto bits = static_cast<std::make_unsigned_t<Value>>(stored) << padding;
             return isSigned ? static_cast<Value>(bits) >> padding : static_cast<Value>(bits >> padding);
         };
     };
-    return vectorised([=, first = a.data(), second = b.data(), ofA = extend(a.word), ofB = extend(b.word)] {
-        WordArray::Int sum = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            Stored x;
-            Stored y;
-            std::memcpy(&x, first + k * sizeof(Stored), sizeof x);
-            std::memcpy(&y, second + k * sizeof(Stored), sizeof y);
-            sum += static_cast<WordArray::Int>(ofA(x)) * ofB(y);
-        }
-        return sum;
-    });
+    return run(extend(a.word()), extend(b.word()));
+}
+
+/// The sum of all products, each rounded, where no sum can leave the output's range.
+inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std::size_t count,
+                                    const WordRounder& round, bool areExact)
+{
+    const bool areSideBySide = areExact && a.width() == count && b.width() == count;
+    if (areSideBySide && a.isDenseIn(2) && b.isDenseIn(2))
+        return exactSumOfProducts<std::uint16_t>(a, b, count);
+    if (areSideBySide && a.isDenseIn(1) && b.isDenseIn(1))
+        return exactSumOfProducts<std::uint8_t>(a, b, count);
+    if (areSideBySide && a.isDenseIn(4) && b.isDenseIn(4))
+        return exactSumOfProducts<std::uint32_t>(a, b, count);
+
+    // Inputs in other forms are read a block at a time.
+    WordArray::Int total = 0;
+    WordArray::Int x[WordArray::kMaxWidth];
+    WordArray::Int z[WordArray::kMaxWidth];
+    const auto readFrom = [](const WordArray& in, std::size_t first, std::size_t size, WordArray::Int* values) {
+        if (in.width() == 1)
+            return in.loadAll(values);
+        WordArray part = in;
+        part.narrowTo(first, size);
+        part.loadAll(values);
+    };
+    for (std::size_t first = 0; first < count; first += WordArray::kMaxWidth) {
+        const std::size_t size = std::min(WordArray::kMaxWidth, count - first);
+        readFrom(a, first, size, x);
+        readFrom(b, first, size, z);
+        const std::size_t xStep = a.width() == 1 ? 0 : 1;
+        const std::size_t zStep = b.width() == 1 ? 0 : 1;
+        for (std::size_t k = 0; k < size; ++k)
+            total += round(x[k * xStep] * z[k * zStep]);
+    }
+    return total;
 }
 
 /// y = a[0] * b[0] + a[1] * b[1] + ..., each product rounded into y's type, the sum fitted after each term, and
@@ -289,59 +423,58 @@ WordArray::Int exactSumOfProducts(const WordArray& a, const WordArray& b, std::s
                                                      const void* b, const fxpArrayProp_tag* bProp)
 {
     constexpr std::size_t kAnyLength = ~std::size_t{0} - 1;
-    if (!WordArray::describes(y, yProp, 1) || !WordArray::describes(a, aProp, kAnyLength) ||
-        !WordArray::describes(b, bProp, kAnyLength))
+    WordArray out;
+    WordArray left;
+    WordArray right;
+    if (!WordArray::describe(y, yProp, 1, out) || !WordArray::describe(a, aProp, kAnyLength, left) ||
+        !WordArray::describe(b, bProp, kAnyLength, right))
         return false;
-    const std::size_t count = std::max(aProp->width, bProp->width);
-    if (!expandsTo(aProp->width, count) || !expandsTo(bProp->width, count))
+    const std::size_t count = std::max(left.width(), right.width());
+    if (!expandsTo(left.width(), count) || !expandsTo(right.width(), count))
         return false;
-    const WordArray out(y, yProp);
-    const WordArray left(a, aProp);
-    const WordArray right(b, bProp);
-    const int productBits = left.word.magnitudeBits() + right.word.magnitudeBits();
-    const Shift shift(out.exponent() - left.exponent() - right.exponent(), productBits, out.word);
+    const int productBits = left.word().magnitudeBits() + right.word().magnitudeBits();
+    const Shift shift(out.exponent() - left.exponent() - right.exponent(), productBits, out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
-    const WordResults results(call, out);
-    const WordRounder round(shift.right, call.modes().rounding);
 
     // A product of magnitude 2^productBits at most rounds to at most 2^(productBits - right), or to 1.
     const int termBits = std::max(productBits - shift.right, 0);
-    const bool termsHaveOneSign = out.word.isSigned || (!left.word.isSigned && !right.word.isSigned);
+    const bool termsHaveOneSign = out.word().isSigned || (!left.word().isSigned && !right.word().isSigned);
     const bool sumsStayInRange = termsHaveOneSign && shift.left == 0 && termBits < kBits<WordArray::Int> &&
-                                 (UInt128{count} << termBits) < (UInt128{1} << out.word.magnitudeBits());
-    if (sumsStayInRange && !results.logsValues()) {
-        const bool areSideBySide = left.width() == count && right.width() == count && shift.right == 0 &&
-                                   left.isDense() && right.isDense() &&
-                                   left.containerBytes() == right.containerBytes();
-        WordArray::Int sum = 0;
-        if (areSideBySide && left.containerBytes() == 2)
-            sum = exactSumOfProducts<std::uint16_t>(left, right, count);
-        else if (areSideBySide && left.containerBytes() == 1)
-            sum = exactSumOfProducts<std::uint8_t>(left, right, count);
-        else if (areSideBySide && left.containerBytes() == 4)
-            sum = exactSumOfProducts<std::uint32_t>(left, right, count);
-        else {
-            const WordOperand first(left);
-            const WordOperand second(right);
-            for (std::size_t k = 0; k < count; ++k)
-                sum += round(first[k] * second[k]);
-        }
-        results.store(0, sum);
+                                 (UInt128{count} << termBits) < (UInt128{1} << out.word().magnitudeBits());
+    const bool isChecked = !sumsStayInRange || MinMaxLog::recordOf(call.client()) != nullptr;
+    if (isChecked && count > WordArray::kMaxWidth)
+        return false;
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const WordRounder round(shift.right, call.modes().rounding);
+    WordOutcome outcome;
+    if (!isChecked) {
+        outcome.keep(sumOfProducts(left, right, count, round, shift.right == 0));
+        out.storeFirst(1, outcome.values);
         return true;
     }
-    if (count > WordArray::kMaxWidth)
-        return false;
 
-    const WordOperand first(left);
-    const WordOperand second(right);
-    const auto term = [&](std::size_t k) {
-        return results.logged(results.fitted(round(first[k] * second[k]), shift.left));
-    };
-    WordArray::Int total = term(0);
-    for (std::size_t k = 1; k < count && !call.stopped(); ++k)
-        total = results.logged(results.fitted(total + term(k), 0));
-    results.store(0, total);
+    const WordOperand first(left, count);
+    const WordOperand second(right, count);
+    const WordResults products(call, out, shift.left);
+    const WordResults sums(call, out, 0);
+    WordArray::Int total = round(first[0] * second[0]);
+    if (!products.fit(total))
+        return true;
+    total = products.logged(total);
+    for (std::size_t k = 1; k < count; ++k) {
+        WordArray::Int term = round(first[k] * second[k]);
+        if (!products.fit(term))
+            return true;
+        total += products.logged(term);
+        if (!sums.fit(total))
+            return true;
+        total = sums.logged(total);
+    }
+    outcome.keep(total);
+    out.storeFirst(1, outcome.values);
     return true;
 }
 
