@@ -78,6 +78,27 @@ public:
         width_ = size;
     }
 
+    /// The stored integer of element `i`, which must exist.
+    Int operator[](std::size_t i) const
+    {
+        Int value = 0;
+        withContainer([&]<class Stored>(Stored) {
+            Stored stored;
+            std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+            value = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+        });
+        return value;
+    }
+
+    /// Writes element `i` as the element loop writes it.
+    void store(std::size_t i, Int value) const
+    {
+        withContainer([&]<class Stored>(Stored) {
+            const auto stored = static_cast<Stored>(value);
+            std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+        });
+    }
+
     /// The stored integers of all elements.
     void loadAll(Int* values) const
     {
@@ -139,21 +160,16 @@ public:
     using Int = WordArray::Int;
 
     WordResults(Call& call, const WordArray& out, int leftShift)
-        : call_(call), out_(out), requestedShift_(leftShift),
-          leftShift_(std::min(leftShift, out.word().length - 1)),
-          highest_(leftShift == out.word().length ? 0 : largest(out.word()) >> leftShift),
-          lowest_(leftShift == out.word().length ? 0 : smallest(out.word()) >> leftShift),
-          logs_(MinMaxLog::recordOf(call.client()) != nullptr)
+        : call_(call), out_(out), leftShift_(leftShift), logs_(MinMaxLog::recordOf(call.client()) != nullptr)
     {}
 
     /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
-    /// of range has stopped the call.
+    /// of range has stopped the call. Most values need nothing.
     [[gnu::always_inline]] bool fit(Int& value) const
     {
-        if (value < lowest_ || value > highest_) [[unlikely]]
-            return fitOutOfRange(value);
-        value = static_cast<Int>(static_cast<std::uint64_t>(value) << leftShift_);
-        return true;
+        const bool isUnchanged =
+            leftShift_ == 0 && out_.word().valueOf<Int>(fromBits(static_cast<std::uint64_t>(value))) == value;
+        return isUnchanged || fitShiftedOrOutOfRange(value);
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -165,12 +181,13 @@ public:
     }
 
 private:
-    static Int largest(Word word) { return static_cast<Int>(lowMask<std::uint64_t>(word.magnitudeBits())); }
-    static Int smallest(Word word) { return word.isSigned ? -largest(word) - 1 : 0; }
-
-    [[gnu::noinline]] bool fitOutOfRange(Int& value) const
+    [[gnu::noinline]] bool fitShiftedOrOutOfRange(Int& value) const
     {
-        const Fitter<Int> fit(out_.word(), requestedShift_, call_.modes().overflow);
+        const Fitter<Int> fit(out_.word(), leftShift_, call_.modes().overflow);
+        if (fit.holds(value)) {
+            value = fit(value);
+            return true;
+        }
         call_.reportOutOfRange(fit.overflow());
         value = fit(value);
         return !call_.stopped();
@@ -184,10 +201,7 @@ private:
 
     Call& call_;
     const WordArray& out_;
-    int requestedShift_; ///< Beyond the word, where every value but zero is out of range.
     int leftShift_;
-    Int highest_;
-    Int lowest_;
     bool logs_;
 };
 
@@ -235,9 +249,15 @@ struct WordOutcome {
     if (call.stopped())
         return true; // nothing that a stopped call does can be seen
 
-    const WordOperand x(in, out.width());
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (out.width() == 1) {
+        WordArray::Int value = round(in[0]);
+        if (results.fit(value))
+            out.store(0, results.logged(value));
+        return true;
+    }
+    const WordOperand x(in, out.width());
     WordOutcome outcome;
     for (std::size_t i = 0; i < out.width(); ++i) {
         WordArray::Int value = round(x[i]);
@@ -267,12 +287,21 @@ struct WordOutcome {
         return true; // nothing that a stopped call does can be seen
 
     const std::size_t count = firstOnly ? 1 : out.width();
-    WordArray::Int totals[WordArray::kMaxWidth];
-    out.loadAll(totals);
-    const WordOperand x(in, firstOnly ? in.width() : count);
     const WordResults terms(call, out, shift.left);
     const WordResults sums(call, out, 0);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (count == 1) {
+        WordArray::Int value = round(in[0]);
+        if (!terms.fit(value))
+            return true;
+        value = out[0] + (subtract ? -terms.logged(value) : terms.logged(value));
+        if (sums.fit(value))
+            out.store(0, sums.logged(value));
+        return true;
+    }
+    WordArray::Int totals[WordArray::kMaxWidth];
+    out.loadAll(totals);
+    const WordOperand x(in, count);
     const auto term = [&](std::size_t i, WordArray::Int& value) {
         value = round(x[i]);
         if (!terms.fit(value))
@@ -319,10 +348,16 @@ struct WordOutcome {
     if (call.stopped())
         return true; // nothing that a stopped call does can be seen
 
-    const WordOperand first(left, out.width());
-    const WordOperand second(right, out.width());
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (out.width() == 1) {
+        WordArray::Int value = round(left[0] * right[0]);
+        if (results.fit(value))
+            out.store(0, results.logged(value));
+        return true;
+    }
+    const WordOperand first(left, out.width());
+    const WordOperand second(right, out.width());
     WordOutcome outcome;
     for (std::size_t i = 0; i < out.width(); ++i) {
         WordArray::Int value = round(first[i] * second[i]);
