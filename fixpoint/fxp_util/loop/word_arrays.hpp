@@ -34,8 +34,9 @@ public:
 
     /// Reads the arguments into `array` if they describe such an array of 1 to `maxWidth` elements. Null
     /// arguments, which the general way refuses, do not.
+    /// An input may also be given by element pointers.
     [[gnu::always_inline]] static bool describe(const void* data, const fxpArrayProp_tag* prop,
-                                                std::size_t maxWidth, WordArray& array)
+                                                std::size_t maxWidth, WordArray& array, bool isInput = false)
     {
         if (!data || !prop || !prop->operationDataType)
             return false;
@@ -43,9 +44,10 @@ public:
         const auto length = static_cast<unsigned>(type.wordLength);
         const std::uint32_t bytes = containerBytes(length);
         // One test of all conditions: a branch for each would cost more than the tests.
-        const bool isWordArray = (prop->width - 1 < maxWidth) &
-                                 ((prop->isComplex | prop->isDiscontiguous) == 0) & type.isFixedPoint() &
-                                 (length - 1 < unsigned{kMaxWordLength}) &
+        const bool hasPointers = prop->isDiscontiguous == 1;
+        const bool isWordArray = (prop->width - 1 < maxWidth) & (prop->isComplex == 0) &
+                                 ((prop->isDiscontiguous == 0) | (hasPointers & isInput)) &
+                                 type.isFixedPoint() & (length - 1 < unsigned{kMaxWordLength}) &
                                  (std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0)) &
                                  (std::bit_cast<Int>(type.bias) == 0) & (prop->dtSize >= bytes);
         if (!isWordArray)
@@ -53,7 +55,10 @@ public:
         array.prop_ = prop;
         array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         array.width_ = prop->width;
-        array.stride_ = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        array.hasPointers_ = hasPointers;
+        array.stride_ = hasPointers                        ? sizeof(const std::byte*)
+                        : prop->dtSize == FXP_UNKNOWN_SIZE ? bytes
+                                                           : prop->dtSize;
         array.bytes_ = bytes;
         array.word_ = Word(type);
         return true;
@@ -68,7 +73,7 @@ public:
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
     /// Whether the elements lie side by side, in integers of `bytes`.
-    bool isDenseIn(std::uint32_t bytes) const { return bytes_ == bytes && stride_ == bytes; }
+    bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }
 
     /// Leaves the `size` elements from index `first` on, which must exist.
@@ -84,7 +89,7 @@ public:
         Int value = 0;
         withContainer([&]<class Stored>(Stored) {
             Stored stored;
-            std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+            std::memcpy(&stored, addressOf(i), sizeof stored);
             value = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
         });
         return value;
@@ -105,7 +110,7 @@ public:
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < width_; ++i) {
                 Stored stored;
-                std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+                std::memcpy(&stored, addressOf(i), sizeof stored);
                 values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
             }
         });
@@ -123,6 +128,16 @@ public:
     }
 
 private:
+    /// Where element `i` lies.
+    const std::byte* addressOf(std::size_t i) const
+    {
+        if (!hasPointers_)
+            return data_ + i * stride_;
+        const std::byte* element = nullptr;
+        std::memcpy(&element, data_ + i * stride_, sizeof element);
+        return element;
+    }
+
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
     static constexpr std::uint32_t containerBytes(unsigned length)
@@ -151,6 +166,7 @@ private:
     std::size_t width_ = 0;
     std::size_t stride_ = 0;
     std::uint32_t bytes_ = 1;
+    bool hasPointers_ = false;
     Word word_{kOneBitType};
 };
 
@@ -241,7 +257,7 @@ struct WordOutcome {
     WordArray out;
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in) || !expandsTo(in.width(), out.width()))
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -277,7 +293,7 @@ struct WordOutcome {
     WordArray out;
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
         !(firstOnly || expandsTo(in.width(), out.width())))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
@@ -337,9 +353,9 @@ struct WordOutcome {
     WordArray left;
     WordArray right;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right) || !expandsTo(left.width(), out.width()) ||
-        !expandsTo(right.width(), out.width()))
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -461,8 +477,8 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     WordArray out;
     WordArray left;
     WordArray right;
-    if (!WordArray::describe(y, yProp, 1, out) || !WordArray::describe(a, aProp, kAnyLength, left) ||
-        !WordArray::describe(b, bProp, kAnyLength, right))
+    if (!WordArray::describe(y, yProp, 1, out) || !WordArray::describe(a, aProp, kAnyLength, left, true) ||
+        !WordArray::describe(b, bProp, kAnyLength, right, true))
         return false;
     const std::size_t count = std::max(left.width(), right.width());
     if (!expandsTo(left.width(), count) || !expandsTo(right.width(), count))
