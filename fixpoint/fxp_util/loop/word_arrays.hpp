@@ -34,9 +34,10 @@ public:
 
     /// Reads the arguments into `array` if they describe such an array of 1 to `maxWidth` elements. Null
     /// arguments, which the general way refuses, do not.
-    /// An input may also be given by element pointers.
+    /// An input may also be given by element pointers, and where it is asked for, an array may be complex.
     [[gnu::always_inline]] static bool describe(const void* data, const fxpArrayProp_tag* prop,
-                                                std::size_t maxWidth, WordArray& array, bool isInput = false)
+                                                std::size_t maxWidth, WordArray& array, bool isInput = false,
+                                                bool mayBeComplex = false)
     {
         if (!data || !prop || !prop->operationDataType)
             return false;
@@ -45,7 +46,8 @@ public:
         const std::uint32_t bytes = containerBytes(length);
         // One test of all conditions: a branch for each would cost more than the tests.
         const bool hasPointers = prop->isDiscontiguous == 1;
-        const bool isWordArray = (prop->width - 1 < maxWidth) & (prop->isComplex == 0) &
+        const bool isComplex = prop->isComplex != 0;
+        const bool isWordArray = (prop->width - 1 < maxWidth) & (!isComplex | mayBeComplex) &
                                  ((prop->isDiscontiguous == 0) | (hasPointers & isInput)) &
                                  type.isFixedPoint() & (length - 1 < unsigned{kMaxWordLength}) &
                                  (std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0)) &
@@ -56,15 +58,16 @@ public:
         array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         array.width_ = prop->width;
         array.hasPointers_ = hasPointers;
-        array.stride_ = hasPointers                        ? sizeof(const std::byte*)
-                        : prop->dtSize == FXP_UNKNOWN_SIZE ? bytes
-                                                           : prop->dtSize;
+        array.isComplex_ = isComplex;
+        array.partSize_ = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        array.stride_ = hasPointers ? sizeof(const std::byte*) : (isComplex ? 2 : 1) * array.partSize_;
         array.bytes_ = bytes;
         array.word_ = Word(type);
         return true;
     }
 
     std::size_t width() const { return width_; }
+    bool isComplex() const { return isComplex_; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
     /// The type that results are logged in.
@@ -73,7 +76,10 @@ public:
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
     /// Whether the elements lie side by side, in integers of `bytes`.
-    bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
+    bool isDenseIn(std::uint32_t bytes) const
+    {
+        return !hasPointers_ && !isComplex_ && bytes_ == bytes && stride_ == bytes;
+    }
     const std::byte* data() const { return data_; }
 
     /// Leaves the `size` elements from index `first` on, which must exist.
@@ -84,58 +90,61 @@ public:
     }
 
     /// The stored integer of element `i`, which must exist.
-    Int operator[](std::size_t i) const
+    Int operator[](std::size_t i) const { return (*this)(i, 0); }
+
+    /// Part `part` of element `i`: 0 the real part, 1 the imaginary part of a complex element.
+    Int operator()(std::size_t i, int part) const
     {
         Int value = 0;
         withContainer([&]<class Stored>(Stored) {
             Stored stored;
-            std::memcpy(&stored, addressOf(i), sizeof stored);
+            std::memcpy(&stored, addressOf(i, part), sizeof stored);
             value = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
         });
         return value;
     }
 
     /// Writes element `i` as the element loop writes it.
-    void store(std::size_t i, Int value) const
+    void store(std::size_t i, Int value, int part = 0) const
     {
         withContainer([&]<class Stored>(Stored) {
             const auto stored = static_cast<Stored>(value);
-            std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+            std::memcpy(data_ + i * stride_ + part * partSize_, &stored, sizeof stored);
         });
     }
 
     /// The stored integers of all elements.
-    void loadAll(Int* values) const
+    void loadAll(Int* values, int part = 0) const
     {
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < width_; ++i) {
                 Stored stored;
-                std::memcpy(&stored, addressOf(i), sizeof stored);
+                std::memcpy(&stored, addressOf(i, part), sizeof stored);
                 values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
             }
         });
     }
 
     /// Writes the first `count` elements as the element loop writes them.
-    void storeFirst(std::size_t count, const Int* values) const
+    void storeFirst(std::size_t count, const Int* values, int part = 0) const
     {
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < count; ++i) {
                 const auto stored = static_cast<Stored>(values[i]);
-                std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+                std::memcpy(data_ + i * stride_ + part * partSize_, &stored, sizeof stored);
             }
         });
     }
 
 private:
     /// Where element `i` lies.
-    const std::byte* addressOf(std::size_t i) const
+    const std::byte* addressOf(std::size_t i, int part) const
     {
         if (!hasPointers_)
-            return data_ + i * stride_;
+            return data_ + i * stride_ + part * partSize_;
         const std::byte* element = nullptr;
         std::memcpy(&element, data_ + i * stride_, sizeof element);
-        return element;
+        return element + part * partSize_;
     }
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
@@ -165,8 +174,10 @@ private:
     std::byte* data_ = nullptr;
     std::size_t width_ = 0;
     std::size_t stride_ = 0;
+    std::size_t partSize_ = 0;
     std::uint32_t bytes_ = 1;
     bool hasPointers_ = false;
+    bool isComplex_ = false;
     Word word_{kOneBitType};
 };
 
@@ -229,9 +240,9 @@ constexpr bool expandsTo(std::size_t width, std::size_t count)
 
 /// The values of an input as its elements are asked for: a scalar gives its one value to every index.
 struct WordOperand {
-    explicit WordOperand(const WordArray& in, std::size_t count) : step(in.width() == count ? 1 : 0)
+    WordOperand(const WordArray& in, std::size_t count, int part = 0) : step(in.width() == count ? 1 : 0)
     {
-        in.loadAll(values);
+        in.loadAll(values, part);
     }
 
     WordArray::Int operator[](std::size_t i) const { return values[i * step]; }
@@ -250,14 +261,42 @@ struct WordOutcome {
     WordArray::Int values[WordArray::kMaxWidth];
 };
 
+/// A conversion into a complex output, part by part: the real part of an element is stored before the imaginary
+/// one is cast. A real input gives every element the imaginary part zero, which is logged once.
+[[gnu::noinline]] inline void convertParts(const WordArray& out, const WordArray& in,
+                                           const WordResults& results, const WordRounder& round)
+{
+    const WordArray::Int zero = in.isComplex() ? 0 : results.logged(0);
+    const WordOperand reals(in, out.width(), 0);
+    const WordOperand imaginaries(in, out.width(), in.isComplex() ? 1 : 0);
+    WordOutcome realParts;
+    WordOutcome imaginaryParts;
+    for (std::size_t i = 0; i < out.width(); ++i) {
+        WordArray::Int value = round(reals[i]);
+        if (!results.fit(value))
+            break;
+        realParts.keep(results.logged(value));
+        if (in.isComplex()) {
+            value = round(imaginaries[i]);
+            if (!results.fit(value))
+                break;
+            value = results.logged(value);
+        }
+        imaginaryParts.keep(in.isComplex() ? value : zero);
+    }
+    out.storeFirst(realParts.count, realParts.values, 0);
+    out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
+}
+
 /// y = u, cast into y's type. A scalar input is cast anew for each output.
 [[gnu::always_inline]] inline bool convertInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                   const void* u, const fxpArrayProp_tag* uProp)
 {
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
+        !expandsTo(in.width(), out.width()) || (in.isComplex() && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -267,6 +306,10 @@ struct WordOutcome {
 
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (out.isComplex()) {
+        convertParts(out, in, results, round);
+        return true;
+    }
     if (out.width() == 1) {
         WordArray::Int value = round(in[0]);
         if (results.fit(value))
@@ -285,6 +328,51 @@ struct WordOutcome {
     return true;
 }
 
+/// An accumulation into a complex output, part by part: both parts of a complex term are cast before the real
+/// part is added and stored, and then the imaginary one. A real input leaves the imaginary parts as they are.
+[[gnu::noinline]] inline void accumulateParts(const WordArray& out, const WordArray& in, std::size_t count,
+                                              bool subtract, const WordResults& terms, const WordResults& sums,
+                                              const WordRounder& round)
+{
+    const int parts = in.isComplex() ? 2 : 1;
+    WordArray::Int totals[2][WordArray::kMaxWidth];
+    WordArray::Int scalarTerms[2] = {};
+    const WordOperand x[2] = {WordOperand(in, count, 0), WordOperand(in, count, parts - 1)};
+    const bool isScalar = x[0].step == 0;
+    // Casts both parts of term `i`; false where that stops the call.
+    const auto term = [&](std::size_t i, WordArray::Int* values) {
+        for (int part = 0; part < parts; ++part) {
+            values[part] = round(x[part][i]);
+            if (!terms.fit(values[part]))
+                return false;
+            values[part] = terms.logged(values[part]);
+        }
+        return true;
+    };
+    if (isScalar && !term(0, scalarTerms))
+        return;
+    for (int part = 0; part < parts; ++part)
+        out.loadAll(totals[part], part);
+
+    WordOutcome sumsOf[2];
+    for (std::size_t i = 0; i < count; ++i) {
+        WordArray::Int values[2] = {scalarTerms[0], scalarTerms[1]};
+        if (!isScalar && !term(i, values))
+            break;
+        int part = 0;
+        for (; part < parts; ++part) {
+            WordArray::Int sum = totals[part][i] + (subtract ? -values[part] : values[part]);
+            if (!sums.fit(sum))
+                break;
+            sumsOf[part].keep(sums.logged(sum));
+        }
+        if (part < parts)
+            break;
+    }
+    for (int part = 0; part < parts; ++part)
+        out.storeFirst(sumsOf[part].count, sumsOf[part].values, part);
+}
+
 /// y += u, or y -= u, for all outputs or the first only. A scalar input is cast and logged once.
 [[gnu::always_inline]] inline bool accumulateInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                      const void* u, const fxpArrayProp_tag* uProp,
@@ -292,9 +380,9 @@ struct WordOutcome {
 {
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
-        !(firstOnly || expandsTo(in.width(), out.width())))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
+        !(firstOnly || expandsTo(in.width(), out.width())) || (in.isComplex() && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -306,6 +394,10 @@ struct WordOutcome {
     const WordResults terms(call, out, shift.left);
     const WordResults sums(call, out, 0);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (out.isComplex()) {
+        accumulateParts(out, in, count, subtract, terms, sums, round);
+        return true;
+    }
     if (count == 1) {
         WordArray::Int value = round(in[0]);
         if (!terms.fit(value))
