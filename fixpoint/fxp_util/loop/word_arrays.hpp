@@ -68,6 +68,7 @@ public:
 
     std::size_t width() const { return width_; }
     bool isComplex() const { return isComplex_; }
+    const fxpArrayProp_tag& prop() const { return *prop_; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
     /// The type that results are logged in.
@@ -186,8 +187,10 @@ class WordResults {
 public:
     using Int = WordArray::Int;
 
-    WordResults(Call& call, const WordArray& out, int leftShift)
-        : call_(call), out_(out), leftShift_(leftShift), logs_(MinMaxLog::recordOf(call.client()) != nullptr)
+    /// Results are logged in the output's storage type, or in `logType`.
+    WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
+        : call_(call), out_(out), logType_(logType ? *logType : out.storageType()), leftShift_(leftShift),
+          logs_(MinMaxLog::recordOf(call.client()) != nullptr)
     {}
 
     /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
@@ -203,7 +206,7 @@ public:
     Int logged(Int value) const
     {
         if (logs_) [[unlikely]]
-            addToLog(call_, out_, value);
+            addToLog(call_, out_.word(), logType_, value);
         return value;
     }
 
@@ -220,14 +223,15 @@ private:
         return !call_.stopped();
     }
 
-    [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, Int value)
+    [[gnu::noinline]] static void addToLog(const Call& call, Word word, const fxpDataTypeProp& type, Int value)
     {
-        const MinMaxLog logged(call, out.storageType());
-        logged(out.word().wrap(static_cast<UInt128>(value)));
+        const MinMaxLog logged(call, type);
+        logged(word.wrap(static_cast<UInt128>(value)));
     }
 
     Call& call_;
     const WordArray& out_;
+    const fxpDataTypeProp& logType_;
     int leftShift_;
     bool logs_;
 };
@@ -436,6 +440,58 @@ struct WordOutcome {
     return true;
 }
 
+/// A product into a complex output. Both parts of an element are formed before either is stored. Of two complex
+/// operands each partial product and sum is logged in the output's type; otherwise each product is logged in
+/// its storage type, and real operands give the imaginary part zero, which is logged once.
+[[gnu::noinline]] inline void multiplyParts(Call& call, const WordArray& out, const WordArray& left,
+                                            const WordArray& right, int leftShift, const WordRounder& round)
+{
+    const bool areBothComplex = left.isComplex() && right.isComplex();
+    const fxpDataTypeProp& outType = *out.prop().operationDataType;
+    const WordResults products(call, out, leftShift, areBothComplex ? &outType : nullptr);
+    const WordResults sums(call, out, 0, &outType);
+    const WordArray::Int zero = left.isComplex() || right.isComplex() ? 0 : products.logged(0);
+    const WordOperand a[2] = {WordOperand(left, out.width(), 0),
+                              WordOperand(left, out.width(), left.isComplex())};
+    const WordOperand b[2] = {WordOperand(right, out.width(), 0),
+                              WordOperand(right, out.width(), right.isComplex())};
+    // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
+    const auto product = [&](std::size_t i, int x, int y, WordArray::Int& value) {
+        value = round(a[x][i] * b[y][i]);
+        if (!products.fit(value))
+            return false;
+        value = products.logged(value);
+        return true;
+    };
+    const auto sum = [&](WordArray::Int first, WordArray::Int second, bool subtract, WordArray::Int& value) {
+        value = first + (subtract ? -second : second);
+        if (!sums.fit(value))
+            return false;
+        value = sums.logged(value);
+        return true;
+    };
+
+    WordOutcome realParts;
+    WordOutcome imaginaryParts;
+    for (std::size_t i = 0; i < out.width(); ++i) {
+        WordArray::Int re = 0;
+        WordArray::Int im = zero;
+        if (areBothComplex) {
+            WordArray::Int first = 0;
+            WordArray::Int second = 0;
+            if (!product(i, 0, 0, first) || !product(i, 1, 1, second) || !sum(first, second, true, re) ||
+                !product(i, 0, 1, first) || !product(i, 1, 0, second) || !sum(first, second, false, im))
+                break;
+        } else if (!product(i, 0, 0, re) || (left.isComplex() && !product(i, 1, 0, im)) ||
+                   (right.isComplex() && !product(i, 0, 1, im)))
+            break;
+        realParts.keep(re);
+        imaginaryParts.keep(im);
+    }
+    out.storeFirst(realParts.count, realParts.values, 0);
+    out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
+}
+
 /// y = a * b. A scalar input enters every product.
 [[gnu::always_inline]] inline bool multiplyInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                    const void* a, const fxpArrayProp_tag* aProp, const void* b,
@@ -444,10 +500,11 @@ struct WordOutcome {
     WordArray out;
     WordArray left;
     WordArray right;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
-        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, true) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, true) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
+        ((left.isComplex() || right.isComplex()) && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -456,8 +513,12 @@ struct WordOutcome {
     if (call.stopped())
         return true; // nothing that a stopped call does can be seen
 
-    const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
+    if (out.isComplex()) {
+        multiplyParts(call, out, left, right, shift.left, round);
+        return true;
+    }
+    const WordResults results(call, out, shift.left);
     if (out.width() == 1) {
         WordArray::Int value = round(left[0] * right[0]);
         if (results.fit(value))
