@@ -53,9 +53,11 @@ struct Bracket {
     /// One step of a bisection.
     void narrow(std::size_t probe, bool isBelowProbe)
     {
-        // No processor can predict the answers, so a table chooses where a compiler would branch.
-        static constexpr std::size_t Bracket::*kEnds[] = {&Bracket::left, &Bracket::right};
-        this->*kEnds[isBelowProbe] = probe;
+        // No processor can predict the answers, so a mask chooses where a compiler would branch; it keeps both
+        // ends in registers, where a table of members would send them through memory.
+        const std::size_t movesRight = -std::size_t{isBelowProbe};
+        right ^= (right ^ probe) & movesRight;
+        left ^= (left ^ probe) & ~movesRight;
     }
 };
 

@@ -267,6 +267,88 @@ TEST(Prelookup, AScalarInputGivesTheFirstOutputOnly)
     EXPECT_EQ(result.fraction.values(), (Doubles{0, 7}));
 }
 
+// Real, contiguous inputs of short binary-point types are located in machine words, and element pointers are
+// not; nothing may tell the two apart. Fractions that round beyond their type, breakpoints out of order and
+// previous indices below zero are among the cases.
+TEST(Prelookup, MachineWordsCannotBeToldFromTheElementLoop)
+{
+    struct Outcome {
+        Ints index, fraction, previous;
+        bool isOutOfRange;
+        std::string error;
+        Events events, fractionEvents;
+        Keys reports;
+
+        bool operator==(const Outcome&) const = default;
+    };
+    Random random;
+    const Type indexTypes[] = {ufix(32), ufix(16), sfix(8), ufix(6), ufix(33)};
+    const Type fractionTypes[] = {ufix(16, 15), ufix(32, 31), ufix(8, 8),
+                                  sfix(16, 14), ufix(12, 13), ufix(8, -1)};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const Type type = random.type(trial % 4 == 0 ? 40 : 32, 12);
+        Ints stored = random.stored(type, random.between(1, 12));
+        if (random.between(0, 5) != 0)
+            std::ranges::sort(stored);
+        if (random.between(0, 3) == 0) {
+            const Int spacing = random.between(0, 9) == 0 ? 0 : random.between(1, 3);
+            for (std::size_t k = 0; k < stored.size(); ++k)
+                stored[k] = std::min<Int>(stored[0] + k * spacing, model::max(type));
+        }
+        Ints inputs = random.stored(type, random.between(1, 40));
+        for (Int& input : inputs) {
+            if (random.between(0, 2) == 0)
+                input = stored[random.between(0, static_cast<int>(stored.size()) - 1)] + random.between(-1, 1);
+            input = std::clamp<Int>(input, model::min(type), model::max(type));
+        }
+
+        const Type previousType = random.between(0, 3) == 0 ? sfix(8) : ufix(32);
+        const Array previous = Array::ofStored(previousType, random.stored(previousType, inputs.size()));
+        const bool hasOwnFractionContext = random.between(0, 1) == 0;
+        const int eventLevel = random.between(0, 2);
+        const auto run = [&](const Array& u, const Array& start) {
+            Context context;
+            Context fractionContext;
+            for (Context* each : {&context, &fractionContext})
+                each->client().eventLevel = static_cast<fxpClientDiagnosticSetting>(eventLevel);
+            Prelookup prelookup{.breakpoints = Array::ofStored(type, stored),
+                                .indexType = indexTypes[random.between(0, 4)],
+                                .fractionType = fractionTypes[random.between(0, 5)],
+                                .search = kSearches[random.between(0, 2)],
+                                .interpolation = kMethods[random.between(0, 3)],
+                                .extrapolation =
+                                    random.between(0, 1) == 0 ? LOOKUP_EXTRP_CLIP : LOOKUP_EXTRP_LINEAR,
+                                .indexOnly = random.between(0, 3) == 0,
+                                .lastInterval = random.between(0, 1) == 0,
+                                .previous = random.between(0, 1) == 0 ? &start : nullptr,
+                                .choices = random.choices(),
+                                .bp = context,
+                                .fractionBp = hasOwnFractionContext ? fractionContext : context};
+            const auto result = prelookup(u);
+            Keys reports = context.client().errors;
+            for (const Keys& more : {context.client().warnings, fractionContext.client().errors,
+                                     fractionContext.client().warnings})
+                reports.insert(reports.end(), more.begin(), more.end());
+            return Outcome{result.index.stored(),
+                           result.fraction.stored(),
+                           start.stored(),
+                           result.isOutOfRange,
+                           result.error,
+                           context.takeEvents(),
+                           fractionContext.takeEvents(),
+                           reports};
+        };
+
+        // Both runs draw the same choices.
+        const Random drawn = random;
+        const Array u = Array::ofStored(type, inputs);
+        const Outcome inWords = run(u, Array::ofStored(previousType, previous.stored()));
+        random = drawn;
+        const Outcome oneByOne = run(u.throughPointers(), Array::ofStored(previousType, previous.stored()));
+        ASSERT_TRUE(inWords == oneByOne) << "trial " << trial << ", " << type;
+    }
+}
+
 TEST(Prelookup, ChoosesASubtractionType)
 {
     const std::tuple<Type, Type, Type> cases[] = {
