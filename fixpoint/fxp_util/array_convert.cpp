@@ -59,6 +59,8 @@ private:
 [[gnu::noinline]] void* convertEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                     const fxpArrayProp_tag* uProp)
 {
+    if (convertComplexInWords(call, y, yProp, u, uProp))
+        return call.finish();
     const Output out(call, y, yProp, "y");
     const Input in(call, u, uProp, "u");
     checkConversion(call, out, in);

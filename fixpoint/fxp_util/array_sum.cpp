@@ -36,6 +36,8 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
 [[gnu::noinline]] void* accumulateEach(Call& call, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                        const fxpArrayProp_tag* uProp, const Accumulation& form)
 {
+    if (accumulateComplexInWords(call, y, yProp, u, uProp, form.direction == Direction::Subtract, false))
+        return call.finish();
     const Output out(call, y, yProp, "y");
     const Input in(call, u, uProp, "u");
     checkAccumulator(call, out, in, form);
@@ -60,7 +62,9 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
                       const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices, Direction direction)
 {
     Call call(bp, choices);
-    if (accumulateInWords(call, y, yProp, u, uProp, direction == Direction::Subtract, true))
+    const bool subtracts = direction == Direction::Subtract;
+    if (accumulateInWords(call, y, yProp, u, uProp, subtracts, true) ||
+        accumulateComplexInWords(call, y, yProp, u, uProp, subtracts, true))
         return call.finish();
 
     const Output out(call, y, yProp, "y");

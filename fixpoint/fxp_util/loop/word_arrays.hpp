@@ -44,14 +44,13 @@ public:
         const fxpDataTypeProp& type = *prop->operationDataType;
         const auto length = static_cast<unsigned>(type.wordLength);
         const std::uint32_t bytes = containerBytes(length);
-        // One test of all conditions: a branch for each would cost more than the tests.
         const bool hasPointers = prop->isDiscontiguous == 1;
         const bool isComplex = prop->isComplex != 0;
-        const bool isWordArray = (prop->width - 1 < maxWidth) & (!isComplex | mayBeComplex) &
-                                 ((prop->isDiscontiguous == 0) | (hasPointers & isInput)) &
-                                 type.isFixedPoint() & (length - 1 < unsigned{kMaxWordLength}) &
-                                 (std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0)) &
-                                 (std::bit_cast<Int>(type.bias) == 0) & (prop->dtSize >= bytes);
+        const bool isWordArray = prop->width - 1 < maxWidth && (!isComplex || mayBeComplex) &&
+                                 (prop->isDiscontiguous == 0 || (hasPointers && isInput)) &&
+                                 type.isFixedPoint() && length - 1 < unsigned{kMaxWordLength} &&
+                                 std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&
+                                 std::bit_cast<Int>(type.bias) == 0 && prop->dtSize >= bytes;
         if (!isWordArray)
             return false;
         array.prop_ = prop;
@@ -171,14 +170,15 @@ private:
         }
     }
 
-    const fxpArrayProp_tag* prop_ = nullptr;
-    std::byte* data_ = nullptr;
-    std::size_t width_ = 0;
-    std::size_t stride_ = 0;
-    std::size_t partSize_ = 0;
-    std::uint32_t bytes_ = 1;
-    bool hasPointers_ = false;
-    bool isComplex_ = false;
+    // Left as they are until `describe` fills them, which costs a call as much as its arithmetic.
+    const fxpArrayProp_tag* prop_;
+    std::byte* data_;
+    std::size_t width_;
+    std::size_t stride_;
+    std::size_t partSize_;
+    std::uint32_t bytes_;
+    bool hasPointers_;
+    bool isComplex_;
     Word word_{kOneBitType};
 };
 
@@ -267,8 +267,8 @@ struct WordOutcome {
 
 /// A conversion into a complex output, part by part: the real part of an element is stored before the imaginary
 /// one is cast. A real input gives every element the imaginary part zero, which is logged once.
-[[gnu::noinline]] inline void convertParts(const WordArray& out, const WordArray& in,
-                                           const WordResults& results, const WordRounder& round)
+inline void convertParts(const WordArray& out, const WordArray& in, const WordResults& results,
+                         const WordRounder& round)
 {
     const WordArray::Int zero = in.isComplex() ? 0 : results.logged(0);
     const WordOperand reals(in, out.width(), 0);
@@ -298,9 +298,8 @@ struct WordOutcome {
 {
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
-        !expandsTo(in.width(), out.width()) || (in.isComplex() && !out.isComplex()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -310,10 +309,6 @@ struct WordOutcome {
 
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
-    if (out.isComplex()) {
-        convertParts(out, in, results, round);
-        return true;
-    }
     if (out.width() == 1) {
         WordArray::Int value = round(in[0]);
         if (results.fit(value))
@@ -332,11 +327,32 @@ struct WordOutcome {
     return true;
 }
 
+/// The same into a complex output, taken out of line.
+[[gnu::noinline]] inline bool convertComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                    const void* u, const fxpArrayProp_tag* uProp)
+{
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
+        !expandsTo(in.width(), out.width()) || !out.isComplex())
+        return false;
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<WordArray::Int>)
+        return false;
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const WordResults results(call, out, shift.left);
+    const WordRounder round(shift.right, call.modes().rounding);
+    convertParts(out, in, results, round);
+    return true;
+}
+
 /// An accumulation into a complex output, part by part: both parts of a complex term are cast before the real
 /// part is added and stored, and then the imaginary one. A real input leaves the imaginary parts as they are.
-[[gnu::noinline]] inline void accumulateParts(const WordArray& out, const WordArray& in, std::size_t count,
-                                              bool subtract, const WordResults& terms, const WordResults& sums,
-                                              const WordRounder& round)
+inline void accumulateParts(const WordArray& out, const WordArray& in, std::size_t count, bool subtract,
+                            const WordResults& terms, const WordResults& sums, const WordRounder& round)
 {
     const int parts = in.isComplex() ? 2 : 1;
     WordArray::Int totals[2][WordArray::kMaxWidth];
@@ -384,9 +400,9 @@ struct WordOutcome {
 {
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
-        !(firstOnly || expandsTo(in.width(), out.width())) || (in.isComplex() && !out.isComplex()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
+        !(firstOnly || expandsTo(in.width(), out.width())))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -398,10 +414,6 @@ struct WordOutcome {
     const WordResults terms(call, out, shift.left);
     const WordResults sums(call, out, 0);
     const WordRounder round(shift.right, call.modes().rounding);
-    if (out.isComplex()) {
-        accumulateParts(out, in, count, subtract, terms, sums, round);
-        return true;
-    }
     if (count == 1) {
         WordArray::Int value = round(in[0]);
         if (!terms.fit(value))
@@ -440,11 +452,36 @@ struct WordOutcome {
     return true;
 }
 
+/// The same into a complex output, taken out of line.
+[[gnu::noinline]] inline bool accumulateComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                       const void* u, const fxpArrayProp_tag* uProp,
+                                                       bool subtract, bool firstOnly)
+{
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
+        !(firstOnly || expandsTo(in.width(), out.width())) || !out.isComplex())
+        return false;
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<WordArray::Int>)
+        return false;
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const std::size_t count = firstOnly ? 1 : out.width();
+    const WordResults terms(call, out, shift.left);
+    const WordResults sums(call, out, 0);
+    const WordRounder round(shift.right, call.modes().rounding);
+    accumulateParts(out, in, count, subtract, terms, sums, round);
+    return true;
+}
+
 /// A product into a complex output. Both parts of an element are formed before either is stored. Of two complex
 /// operands each partial product and sum is logged in the output's type; otherwise each product is logged in
 /// its storage type, and real operands give the imaginary part zero, which is logged once.
-[[gnu::noinline]] inline void multiplyParts(Call& call, const WordArray& out, const WordArray& left,
-                                            const WordArray& right, int leftShift, const WordRounder& round)
+inline void multiplyParts(Call& call, const WordArray& out, const WordArray& left, const WordArray& right,
+                          int leftShift, const WordRounder& round)
 {
     const bool areBothComplex = left.isComplex() && right.isComplex();
     const fxpDataTypeProp& outType = *out.prop().operationDataType;
@@ -500,11 +537,10 @@ struct WordOutcome {
     WordArray out;
     WordArray left;
     WordArray right;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, true) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, true) ||
-        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
-        ((left.isComplex() || right.isComplex()) && !out.isComplex()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -514,10 +550,6 @@ struct WordOutcome {
         return true; // nothing that a stopped call does can be seen
 
     const WordRounder round(shift.right, call.modes().rounding);
-    if (out.isComplex()) {
-        multiplyParts(call, out, left, right, shift.left, round);
-        return true;
-    }
     const WordResults results(call, out, shift.left);
     if (out.width() == 1) {
         WordArray::Int value = round(left[0] * right[0]);
@@ -535,6 +567,31 @@ struct WordOutcome {
         outcome.keep(results.logged(value));
     }
     out.storeFirst(outcome.count, outcome.values);
+    return true;
+}
+
+/// The same into a complex output, taken out of line.
+[[gnu::noinline]] inline bool multiplyComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                     const void* a, const fxpArrayProp_tag* aProp,
+                                                     const void* b, const fxpArrayProp_tag* bProp)
+{
+    WordArray out;
+    WordArray left;
+    WordArray right;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, true) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, true) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) || !out.isComplex())
+        return false;
+    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
+                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<WordArray::Int>)
+        return false;
+    if (call.stopped())
+        return true; // nothing that a stopped call does can be seen
+
+    const WordRounder round(shift.right, call.modes().rounding);
+    multiplyParts(call, out, left, right, shift.left, round);
     return true;
 }
 
