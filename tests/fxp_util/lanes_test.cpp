@@ -1,5 +1,5 @@
-// Contiguous arrays go through machine words or vector lanes and element pointers do not, and nothing may tell
-// the two apart.
+// Arrays go through machine words or vector lanes where they can, and the element loop where they cannot, and
+// nothing may tell the two apart.
 
 #include "support/fixtures.hpp"
 
@@ -51,7 +51,8 @@ Outcome run(const Operation& operation, const Operands& operands, const Counting
     Outcome outcome;
     outcome.result = keyOf(operation(&context, operands));
     const auto* bytes = static_cast<const char*>(operands.y.data());
-    outcome.bytes.assign(bytes, bytes + operands.y.prop()->width * operands.y.prop()->dtSize);
+    const std::size_t parts = operands.y.prop()->isComplex ? 2 : 1;
+    outcome.bytes.assign(bytes, bytes + parts * operands.y.prop()->width * operands.y.prop()->dtSize);
     outcome.reports = client->errors;
     outcome.reports.insert(outcome.reports.end(), client->warnings.begin(), client->warnings.end());
     const fxpLogStruct_tag& log = *client->getFxpLogs();
@@ -130,6 +131,18 @@ protected:
         return random.between(0, 7) == 0 ? reals(count) : integers(type(), count);
     }
 
+    /// The same input through element pointers, in a form that only the element loop takes: a bias of minus
+    /// zero is no bias, but machine words leave it to the general way, and lanes take no element pointers.
+    static Array elementLoopInput(const Array& in)
+    {
+        if (!in.type().isFixedPoint() || in.type().bias != 0.0)
+            return in.throughPointers();
+        Type type = in.type();
+        type.bias = -0.0;
+        const Array retyped = Array::ofStored(type, in.stored());
+        return (in.prop()->isComplex ? retyped.complex() : retyped).throughPointers();
+    }
+
     CountingClient client()
     {
         CountingClient client;
@@ -156,8 +169,24 @@ protected:
             const bool oneType = a.type().storesInteger() && random.between(0, 2) == 0;
             Array b = oneType ? integers(a.type(), width()) : input(width());
             Array y = integers(oneType ? a.type() : type(), output == Output::Scalar ? 1 : length);
+            // Now and then complex: elements of two parts, in the output and in some inputs.
+            if (output == Output::Elementwise && length < 16 && random.between(0, 3) == 0) {
+                const auto twice = [&](const Array& in) {
+                    const Ints stored = in.stored();
+                    Ints parts(2 * stored.size());
+                    for (std::size_t i = 0; i < parts.size(); ++i)
+                        parts[i] = stored[(i / 2 + i % 2) % stored.size()];
+                    return Array::ofStored(in.type(), parts).complex();
+                };
+                const bool integerInputs = a.type().storesInteger() && b.type().storesInteger();
+                y = twice(y);
+                if (integerInputs && random.between(0, 2) != 0)
+                    a = twice(a);
+                if (integerInputs && random.between(0, 2) != 0)
+                    b = twice(b);
+            }
             const Operands contiguous{y, a, b, random.choices()};
-            const Operands pointers{y, a.throughPointers(), b.throughPointers(), contiguous.choices};
+            const Operands pointers{y, elementLoopInput(a), elementLoopInput(b), contiguous.choices};
             const CountingClient settings = client();
             const ScopedSwitch advanced("FxpAdvancedInstrumentation", random.between(0, 9) == 0);
             EXPECT_EQ(run(operation, contiguous, settings), run(operation, pointers, settings))
@@ -255,6 +284,82 @@ TEST_F(Lanes, NorCanMatrixProducts)
         oneByOne.range = tiled.range;
         oneByOne.counts.back() = 0;
         EXPECT_EQ(tiled, oneByOne) << a.type() << " and " << b.type() << " into " << outType << ", " << choices;
+    }
+}
+
+// Contiguous inputs of machine words are searched in batches and interpolated in registers.
+TEST_F(Lanes, NorCanLookups)
+{
+    const std::pair<decltype(&fxpLook1DInterp), decltype(&fxpLook2DInterp)> methods[] = {
+        {fxpLook1DAbove, fxpLook2DAbove},
+        {fxpLook1DBelow, fxpLook2DBelow},
+        {fxpLook1DNearest, fxpLook2DNearest},
+        {fxpLook1DInterp, fxpLook2DInterp},
+        {fxpLook1DInterpExtrap, fxpLook2DInterpExtrap}};
+    constexpr std::size_t kLengths[] = {1, 2, 5, 63, 64, 65, 129, 300};
+    for (int trial = 0; trial < 1500 && !HasFailure(); ++trial) {
+        const auto in1D = methods[trial % 5].first;
+        const auto in2D = methods[trial % 5].second;
+        const bool is2D = trial % 3 == 0;
+        // Often one type for an input and its breakpoints, and one for the table and the output.
+        const auto wordType = [&] { return random.type(random.between(0, 3) == 0 ? 62 : 33, 14); };
+        const Type xType = wordType();
+        const Type uType = random.between(0, 1) == 0 ? xType : wordType();
+        const Type tableType = wordType();
+        const Type yType = random.between(0, 1) == 0 ? tableType : wordType();
+
+        const auto breakpoints = [&] {
+            Ints stored =
+                random.stored(xType, random.between(0, 3) == 0 ? random.between(60, 70) : random.between(1, 6));
+            if (random.between(0, 7) != 0) {
+                std::ranges::sort(stored);
+                stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+            }
+            return Array::ofStored(xType, stored);
+        };
+        const std::size_t length = kLengths[random.between(0, std::size(kLengths) - 1)];
+        // Inputs on, next to and between breakpoints, and beyond them.
+        const auto input = [&](const Array& x) {
+            const Ints xs = x.stored();
+            Ints stored = random.stored(uType, random.between(0, 5) == 0 ? 1 : length);
+            for (Int& value : stored) {
+                if (uType == xType && random.between(0, 1) == 0) {
+                    const Int near =
+                        xs[random.between(0, static_cast<int>(xs.size()) - 1)] + random.between(-1, 1);
+                    value = std::clamp(near, model::min(uType), model::max(uType));
+                }
+            }
+            return Array::ofStored(uType, stored);
+        };
+        const bool isComplex = random.between(0, 4) == 0;
+        const auto table = [&](std::size_t rows, std::size_t columns) {
+            const Array values =
+                Array::ofStored(tableType, random.stored(tableType, rows * columns * (1 + isComplex)));
+            return (isComplex ? values.complex() : values).shaped({rows, columns});
+        };
+        const Array y = Array::zeros(yType, length * (1 + isComplex));
+
+        const Array x0 = breakpoints();
+        const Array x1 = breakpoints();
+        const Array t = is2D ? table(x0.prop()->width, x1.prop()->width) : table(x0.prop()->width, 1);
+        const Operation lookUp = [=](fxpBlockProperties* bp, const Operands& u) -> void* {
+            if (!is2D)
+                return in1D(bp, u.y.data(), u.y.prop(), u.a.data(), u.a.prop(), x0.data(), x0.prop(), t.data(),
+                            t.prop(), &u.choices);
+            return in2D(bp, u.y.data(), u.y.prop(), u.a.data(), u.a.prop(), u.b.data(), u.b.prop(), x0.data(),
+                        x0.prop(), x1.data(), x1.prop(), t.data(), t.prop(), &u.choices);
+        };
+        const Operands contiguous{isComplex ? y.complex() : y, input(x0), input(x1), random.choices()};
+        const Operands pointers{contiguous.y, contiguous.a.throughPointers(), contiguous.b.throughPointers(),
+                                contiguous.choices};
+        const CountingClient settings = client();
+        const ScopedSwitch advanced("FxpAdvancedInstrumentation", random.between(0, 9) == 0);
+        const auto observe = [&](const Operands& operands) {
+            return std::pair(run(lookUp, operands, settings), operands.y.stored());
+        };
+        EXPECT_EQ(observe(contiguous), observe(pointers))
+            << uType << " in " << xType << ", " << tableType << " into " << yType << ", " << contiguous.choices
+            << (is2D ? ", 2-D" : ", 1-D") << ", trial " << trial;
     }
 }
 

@@ -44,20 +44,29 @@ public:
     {
         if (method == LookupMethod::Nearest)
             distances_.emplace(call, arrays.input.type(), arrays.breakpoints.type());
+        if constexpr (std::same_as<On, LookupOnWords>) {
+            if (method == LookupMethod::Below)
+                search_.findBracketsOnly();
+        }
     }
 
     /// Elements are to be asked for in order.
     [[gnu::always_inline]] Position locate(std::size_t element)
     {
-        const Value u = input_.real(element);
-        const Bracket bracket =
-            fxpLookupBracket(maxIndex_, search_.compare(u, first_), search_.compare(u, last_),
-                             [&] { return search_.intervalOf(element, u); });
-        return {bracket, {u, breakpoints_.real(bracket.left), breakpoints_.real(bracket.right)}};
+        if constexpr (std::same_as<On, LookupOnWords>) {
+            const auto& found = search_.find(element);
+            return {found.bracket, {found.u, found.left, found.right}};
+        } else {
+            const Value u = input_.real(element);
+            const Bracket bracket =
+                fxpLookupBracket(maxIndex_, search_.compare(u, first_), search_.compare(u, last_),
+                                 [&] { return search_.intervalOf(element, u); });
+            return {bracket, {u, breakpoints_.real(bracket.left), breakpoints_.real(bracket.right)}};
+        }
     }
 
     /// The breakpoint that a method without interpolation takes.
-    std::size_t choose(std::size_t element)
+    [[gnu::always_inline]] std::size_t choose(std::size_t element)
     {
         const auto [bracket, x] = locate(element);
         if (method_ == LookupMethod::Below || bracket.isAtEnd())

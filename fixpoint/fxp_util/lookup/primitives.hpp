@@ -7,6 +7,7 @@
 #include "fxp_util/scalar/primitives.hpp"
 
 #include <array>
+#include <type_traits>
 
 namespace tarvon {
 
@@ -89,14 +90,31 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
               narrowing_(planNarrowing(Word(outType), Word(aType).magnitudeBits() + Word(bType).magnitudeBits(),
                                        exponentOf(outType) - exponentOf(aType) - exponentOf(bType),
                                        call.modes()))
-        {}
+        {
+            // A narrowing planned for a shorter `b` rounds the same products the same way. Fractions below one,
+            // which a lookup mostly multiplies by, have a bit fewer than their type.
+            const int aBits = Word(aType).magnitudeBits();
+            const int bBits = kBits<Value> - 2 - aBits;
+            if (isExact_ || inOneWord(narrowing_) || bBits < 1 || bBits >= Word(bType).magnitudeBits())
+                return;
+            const AnyNarrowing shorter =
+                planNarrowing(Word(outType), aBits + bBits,
+                              exponentOf(outType) - exponentOf(aType) - exponentOf(bType), call.modes());
+            if (const auto* narrow = inOneWord(shorter)) {
+                shortNarrowing_ = *narrow;
+                shortFactors_ = Value{1} << bBits;
+            }
+        }
 
         Value operator()(Value a, Value b) const
         {
             if (isExact_)
                 return a * b;
-            const auto* narrow = inOneWord(narrowing_);
-            return narrow ? apply(*narrow, a, b) : apply(std::get<Narrowing<Int128>>(narrowing_), a, b);
+            if (const auto* narrow = inOneWord(narrowing_))
+                return apply(*narrow, a, b);
+            if (shortNarrowing_ && b < shortFactors_ && b > -shortFactors_) [[likely]]
+                return apply(*shortNarrowing_, a, b);
+            return apply(std::get<Narrowing<Int128>>(narrowing_), a, b);
         }
 
     private:
@@ -112,6 +130,8 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         Call& call_;
         bool isExact_;
         AnyNarrowing narrowing_;
+        std::optional<Narrowing<Value>> shortNarrowing_;
+        Value shortFactors_ = 0; ///< The bound of the factors `b` that `shortNarrowing_` takes.
     };
 
     struct Quotient : RadixQuotient {
@@ -133,17 +153,30 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         Value imag(std::size_t i) const { return format_.loadWord(data_ + i * stride_ + partSize_); }
 
     private:
-        template <class Stored>
-        auto realPartsOf() const
+        /// Returns `use(real)` for elements in `Stored`: a plain load where the word fills the container and
+        /// the elements lie side by side, which is how most tables are stored.
+        template <class Stored, class Use>
+        [[gnu::always_inline]] auto withPartsIn(Use& use) const
         {
             const Word word = format_.word();
-            return [data = data_, stride = stride_, padding = kBits<Value> - word.length,
-                    isSigned = word.isSigned](std::size_t i) {
+            if (stride_ == sizeof(Stored) && word.length == kBits<Stored>) {
+                const auto* data = data_;
+                const auto whole = [data]<class Int>(Int) {
+                    return [data](std::size_t i) {
+                        Int stored;
+                        std::memcpy(&stored, data + i * sizeof stored, sizeof stored);
+                        return static_cast<Value>(stored);
+                    };
+                };
+                return word.isSigned ? use(whole(std::make_signed_t<Stored>{})) : use(whole(Stored{}));
+            }
+            return use([data = data_, stride = stride_, padding = kBits<Value> - word.length,
+                        isSigned = word.isSigned](std::size_t i) {
                 Stored stored;
                 std::memcpy(&stored, data + i * stride, sizeof stored);
                 const std::uint64_t atTop = std::uint64_t{stored} << padding;
                 return isSigned ? static_cast<Value>(atTop) >> padding : static_cast<Value>(atTop >> padding);
-            };
+            });
         }
 
     public:
@@ -153,11 +186,11 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         {
             switch (format_.container()) {
             case ThinFormat::Container::Int8:
-                return use(realPartsOf<std::uint8_t>());
+                return withPartsIn<std::uint8_t>(use);
             case ThinFormat::Container::Int16:
-                return use(realPartsOf<std::uint16_t>());
+                return withPartsIn<std::uint16_t>(use);
             case ThinFormat::Container::Int32:
-                return use(realPartsOf<std::uint32_t>());
+                return withPartsIn<std::uint32_t>(use);
             default:
                 return use([this](std::size_t i) { return real(i); });
             }
@@ -170,13 +203,71 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         ThinFormat format_;
     };
 
+    /// Stores values of the output's type as `Output` does, without the round trip through a fat scalar.
+    class Writer {
+    public:
+        explicit Writer(const Output& out)
+            : data_(out.data()), partSize_(out.partSize()),
+              stride_(out.isComplex() ? 2 * partSize_ : partSize_), width_(out.width()),
+              padding_(kBits<Value> - out.format().word().length), isSigned_(out.format().word().isSigned),
+              container_(out.format().container())
+        {}
+
+        [[gnu::always_inline]] void real(std::size_t i, Value value) const
+        {
+            store(data_ + i * stride_, i, value);
+        }
+        [[gnu::always_inline]] void imag(std::size_t i, Value value) const
+        {
+            store(data_ + i * stride_ + partSize_, i, value);
+        }
+
+    private:
+        [[gnu::always_inline]] void store(std::byte* element, std::size_t i, Value value) const
+        {
+            if (i >= width_)
+                return;
+            // The stored integer as a fat scalar of the type gives it, sign-extended or cleared above the word.
+            const auto atTop = static_cast<std::uint64_t>(value) << padding_;
+            const auto bits = isSigned_ ? static_cast<std::uint64_t>(static_cast<Value>(atTop) >> padding_)
+                                        : atTop >> padding_;
+            switch (container_) {
+            case ThinFormat::Container::Boolean:
+            case ThinFormat::Container::Int8:
+                return write(element, static_cast<std::uint8_t>(bits));
+            case ThinFormat::Container::Int16:
+                return write(element, static_cast<std::uint16_t>(bits));
+            case ThinFormat::Container::Int32:
+                return write(element, static_cast<std::uint32_t>(bits));
+            default:
+                return write(element, bits);
+            }
+        }
+
+        template <class Stored>
+        static void write(std::byte* element, Stored stored)
+        {
+            std::memcpy(element, &stored, sizeof stored);
+        }
+
+        std::byte* data_;
+        std::size_t partSize_;
+        std::size_t stride_;
+        std::size_t width_;
+        int padding_;
+        bool isSigned_;
+        ThinFormat::Container container_;
+    };
+
     class Search {
     public:
         Search(Call&, const Input& input, const Input& breakpoints)
             : input_(input), breakpoints_(breakpoints), inputCount_(input.width()),
               maxIndex_(breakpoints.width() - 1),
               inputShift_(std::max(input.type().fixedExponent - breakpoints.type().fixedExponent, 0)),
-              breakpointShift_(std::max(breakpoints.type().fixedExponent - input.type().fixedExponent, 0))
+              breakpointShift_(std::max(breakpoints.type().fixedExponent - input.type().fixedExponent, 0)),
+              first_(breakpoints_.real(0) << breakpointShift_),
+              last_(breakpoints_.real(maxIndex_) << breakpointShift_)
         {}
 
         fxpCompareResult compare(Value u, Value x) const
@@ -184,11 +275,23 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
             return compareNumbers(u << inputShift_, x << breakpointShift_);
         }
 
-        std::size_t intervalOf(std::size_t element, Value)
+        /// What `fxpLookupBracket` gives for an element, with the values of the input and of the breakpoints.
+        struct Found {
+            Bracket bracket;
+            Value u;
+            Value left;
+            Value right;
+        };
+
+        /// From now on `find` leaves the values out.
+        void findBracketsOnly() { findsValues_ = false; }
+
+        /// Elements are to be asked for in order.
+        [[gnu::always_inline]] const Found& find(std::size_t element)
         {
             if (element >= batchEnd_)
                 bisectBatch(element);
-            return batch_[element - batchStart_].left;
+            return batch_[element - batchStart_];
         }
 
     private:
@@ -202,9 +305,12 @@ struct LookupOnWords : OnIntegers<std::int64_t> {
         std::size_t maxIndex_;
         int inputShift_;
         int breakpointShift_;
+        Value first_; ///< The ends of the table, brought to the finer exponent.
+        Value last_;
+        bool findsValues_ = true;
         std::size_t batchStart_ = 0;
         std::size_t batchEnd_ = 0;
-        std::array<Bracket, kBatchSize> batch_;
+        std::array<Found, kBatchSize> batch_;
     };
 };
 

@@ -72,7 +72,7 @@ private:
                 return start;
             const Value run = breakpoints_.subtract(x.right, x.left);
             const Value offset = input_.subtract(x.u, toInput_(x.left));
-            const Value factor = multipliesFirst_ ? offset : divide_(offset, run);
+            const Value factor = multipliesFirst_ ? offset : fraction(offset, run);
 
             // An unsigned table cannot hold a negative rise, so its fall is subtracted.
             const bool falls = isTableUnsigned_ && table_.isLess(yRight, yLeft);
@@ -90,7 +90,42 @@ private:
                         productType ? types.input : fractionTypeOf(types)),
               divide_(call, productType ? types.out : fractionTypeOf(types), productType.value_or(types.input),
                       types.breakpoint)
-        {}
+        {
+            if constexpr (std::same_as<On, LookupOnWords>) {
+                if (const auto offsetType = shortOffsetTypeOf(types); offsetType && !productType) {
+                    shortOffsets_ = Value{1} << Word(*offsetType).magnitudeBits();
+                    divideShort_.emplace(call, fractionTypeOf(types), *offsetType, types.breakpoint);
+                }
+            }
+        }
+
+        /// offset / run. A quotient planned for a narrower offset gives the same for offsets that it holds, and
+        /// the offsets within an interval of uneven breakpoints are mostly far shorter than the input's word.
+        [[gnu::always_inline]] Value fraction(Value offset, Value run) const
+        {
+            if constexpr (std::same_as<On, LookupOnWords>) {
+                if (divideShort_ && offset < shortOffsets_ && offset > -shortOffsets_) [[likely]]
+                    return (*divideShort_)(offset, run);
+            }
+            return divide_(offset, run);
+        }
+
+        /// A type of the input's sign and exponent, narrower than the input's, whose quotients by a breakpoint
+        /// are planned in a machine word: they take three bits beyond the scaled offset, for the quarter steps
+        /// that round, the sign and a carry.
+        static std::optional<fxpDataTypeProp> shortOffsetTypeOf(const SegmentTypes& types)
+        {
+            const std::int64_t scale =
+                exponentOf(types.input) - exponentOf(types.breakpoint) - exponentOf(fractionTypeOf(types)) + 1;
+            const std::int64_t bits = 61 - std::max<std::int64_t>(scale, 0);
+            const Word input(types.input);
+            const Word breakpoint(types.breakpoint);
+            if (bits < 1 || bits >= input.magnitudeBits() ||
+                breakpoint.magnitudeBits() + std::max<std::int64_t>(-scale, 0) > 61)
+                return std::nullopt;
+            return withExponent({input.isSigned, static_cast<int>(bits) + input.isSigned, 0},
+                                exponentOf(types.input));
+        }
 
         /// The type of the exact product rise * offset, if a target's 32 bits hold it, also when it is shifted
         /// for the division. The result is then rounded only once.
@@ -123,6 +158,8 @@ private:
         typename On::Arithmetic out_;
         typename On::Product multiply_;
         typename On::Quotient divide_;
+        std::optional<typename On::Quotient> divideShort_;
+        Value shortOffsets_{}; ///< The bound of the offsets that `divideShort_` takes.
     };
 
     Fat ofReals(Fat yLeft, Fat yRight, const Interval<Fat>& x) const

@@ -81,12 +81,26 @@ public:
     void fill(const Input& widest, ElementAt elementAt) const
     {
         Expanded results(widest, elementAt);
-        forEachElement(call_, out_.width(), [&](std::size_t i) {
-            const Element result = results[i];
-            out_.storeReal(i, toFat(result.re));
-            if (out_.isComplex())
-                out_.storeImag(i, toFat(result.im));
-        });
+        if constexpr (std::same_as<On, LookupOnWords>) {
+            const LookupOnWords::Writer writer(out_);
+            // Read once: any store might change the descriptor, as far as a compiler knows.
+            const bool isComplex = out_.isComplex();
+            forEachElement(call_, out_.width(), [&](std::size_t i) {
+                const Element result = results[i];
+                if (call_.stopped()) [[unlikely]]
+                    return;
+                writer.real(i, result.re);
+                if (isComplex)
+                    writer.imag(i, result.im);
+            });
+        } else {
+            forEachElement(call_, out_.width(), [&](std::size_t i) {
+                const Element result = results[i];
+                out_.storeReal(i, toFat(result.re));
+                if (out_.isComplex())
+                    out_.storeImag(i, toFat(result.im));
+            });
+        }
     }
 
     /// y[i] = the table value at indexOf(i).

@@ -172,6 +172,8 @@ public:
         accessible_ = 0;
     }
 
+    std::byte* data() const { return data_; }
+
     /// What the output holds now, for operations that update it.
     Fat real(std::size_t i) const { return i < accessible_ ? format_.load(data_ + offsetOf(i)) : Fat{}; }
     Fat imag(std::size_t i) const
