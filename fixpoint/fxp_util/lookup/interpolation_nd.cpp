@@ -2,9 +2,14 @@
 
 #include <tarvon/interpolation_nd.hpp>
 
+#include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/lookup/multilinear.hpp"
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+
+#include <bit>
+#include <cstring>
+#include <limits>
 
 using namespace tarvon;
 
@@ -287,9 +292,673 @@ private:
     std::vector<IndexReader> selectors_;
 };
 
-void interpolateEach(Call& call, const Request& request, const Output& out, const Input& table,
+// Machine words for the common case: integer indices, and fractions and tables of binary-point types, as a
+// prelookup gives them. Per element the general way makes virtual calls for each range test and takes every
+// value through a fat scalar and a planned step; here the limits are read once and compared as integers, and
+// each step is the exact left + (right - left) * fraction in 128 bits. Where that exact value is not what the
+// planned step would give, because it rounds, wraps or saturates there, the element is left to the general
+// way, which then also raises the events. So the two agree element by element, events and order included.
+
+/// A binary-point fixed-point type of 1 to `maxBits` bits.
+bool isPlainWord(const fxpDataTypeProp* type, int maxBits)
+{
+    return type && type->canHaveValues() && type->isFixedPoint() && type->wordLength <= maxBits &&
+           std::bit_cast<std::int64_t>(type->slopeAdjustment) == std::bit_cast<std::int64_t>(1.0) &&
+           std::bit_cast<std::int64_t>(type->bias) == 0;
+}
+
+bool sameWord(const fxpDataTypeProp& a, const fxpDataTypeProp& b)
+{
+    return a.wordLength == b.wordLength && a.isSigned() == b.isSigned() && exponentOf(a) == exponentOf(b);
+}
+
+/// Inputs are read from containers of up to 32 bits.
+constexpr int kMaxInputBits = 32;
+/// Table values are read as 64-bit integers.
+constexpr int kMaxTableBits = 62;
+
+/// An input of plain words. Its limits are elements of its type, so the host's range tests are comparisons with
+/// them.
+class WordPort {
+public:
+    WordPort(const InputInfo& info, LookupInputKind kind, unsigned dim, Report outOfRange)
+        : first_(static_cast<const std::byte*>(info.getElementPointer(kind, dim))),
+          stride_(info.getElementStride(kind, dim)), format_(*info.getDataType(kind, dim)),
+          outOfRange_(outOfRange), padding_(kBits<std::uint64_t> - format_.word().length),
+          isSigned_(format_.word().isSigned)
+    {
+        const int check = info.getRangeCheckMode(kind, dim);
+        testsLower_ = check != LOOKUP_CHECK_NONE && check != LOOKUP_CHECK_UPPER;
+        testsUpper_ = check != LOOKUP_CHECK_NONE && check != LOOKUP_CHECK_LOWER;
+        lower_ = testsLower_ ? load(info.getLowerLimitValue(kind, dim)) : 0;
+        upper_ = testsUpper_ ? load(info.getUpperLimitValue(kind, dim)) : 0;
+    }
+
+    static bool takes(const InputInfo& info, LookupInputKind kind, unsigned dim)
+    {
+        return info.getElementPointer(kind, dim) && isPlainWord(info.getDataType(kind, dim), kMaxInputBits);
+    }
+
+    bool isConstant() const { return stride_ == 0; }
+    const void* element(std::size_t k) const { return first_ + k * stride_; }
+    std::int64_t operator[](std::size_t k) const { return load(element(k)); }
+
+    /// Tests a value against the limits, and reports it if it lies beyond one.
+    Range testRange(std::int64_t value) const
+    {
+        const Range range = testsLower_ && value < lower_   ? Range::Below
+                            : testsUpper_ && value > upper_ ? Range::Above
+                                                            : Range::Within;
+        if (range != Range::Within)
+            outOfRange_();
+        return range;
+    }
+
+    std::int64_t limited(std::int64_t value, Range range) const
+    {
+        return range == Range::Within ? value : range == Range::Below ? lower_ : upper_;
+    }
+    void reportOutOfRange() const { outOfRange_(); }
+
+private:
+    /// The stored integer, as the thin format loads it: its container's low bits, extended by the sign.
+    std::int64_t load(const void* element) const
+    {
+        std::uint64_t bits = 0;
+        switch (format_.container()) {
+        case ThinFormat::Container::Int8:
+            bits = read<std::uint8_t>(element);
+            break;
+        case ThinFormat::Container::Int16:
+            bits = read<std::uint16_t>(element);
+            break;
+        default:
+            bits = read<std::uint32_t>(element);
+            break;
+        }
+        const std::uint64_t atTop = bits << padding_;
+        return isSigned_ ? static_cast<std::int64_t>(atTop) >> padding_
+                         : static_cast<std::int64_t>(atTop >> padding_);
+    }
+
+    template <class Stored>
+    static std::uint64_t read(const void* element)
+    {
+        Stored stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return stored;
+    }
+
+    const std::byte* first_;
+    std::size_t stride_;
+    ThinFormat format_;
+    Report outOfRange_;
+    int padding_;
+    bool isSigned_;
+    bool testsLower_;
+    bool testsUpper_;
+    std::int64_t lower_;
+    std::int64_t upper_;
+};
+
+/// An index of stored integers with exponent 0, converted into a type that holds it unchanged: below 0 or above
+/// `maxIndex` it is reported and clamped.
+TableIndex clampedIndex(const WordPort& port, std::int64_t index, TableIndex maxIndex, bool& isClamped)
+{
+    isClamped = index < 0 || static_cast<TableIndex>(index) > maxIndex;
+    if (!isClamped)
+        return static_cast<TableIndex>(index);
+    port.reportOutOfRange();
+    return index < 0 ? 0 : maxIndex;
+}
+
+bool takesIndex(const InputInfo& info, LookupInputKind kind, unsigned dim, TableIndex maxIndex)
+{
+    return WordPort::takes(info, kind, dim) && exponentOf(*info.getDataType(kind, dim)) == 0 &&
+           maxIndex <= std::numeric_limits<std::uint32_t>::max() &&
+           static_cast<UInt128>(maxIndex) <= bitsOf(Word(*info.getDataType(kind, dim)).largest());
+}
+
+/// The index-only inputs, which select a part of the table.
+class WordSelectors {
+public:
+    WordSelectors(const Request& request, const TableShape& shape, unsigned interpolated) : shape_(shape)
+    {
+        for (unsigned j = 0; interpolated + j < shape.dimensions; ++j)
+            ports_.emplace_back(request.info, LOOKUP_INPUT_INDEX_ONLY, j,
+                                Report{request.firstClampedIndexOnly, 2 * interpolated + j});
+        first_ = interpolated;
+    }
+
+    static bool take(const InputInfo& info, const TableShape& shape, unsigned interpolated)
+    {
+        for (unsigned j = 0; interpolated + j < shape.dimensions; ++j) {
+            if (!takesIndex(info, LOOKUP_INPUT_INDEX_ONLY, j, shape.maxIndex[interpolated + j]))
+                return false;
+        }
+        return true;
+    }
+
+    TableIndex operator()(std::size_t k) const
+    {
+        TableIndex element = 0;
+        for (std::size_t j = 0; j < ports_.size(); ++j) {
+            const std::size_t dim = first_ + j;
+            const WordPort& port = ports_[j];
+            const std::int64_t value = port[k];
+            const Range range = port.testRange(value);
+            bool isClamped = false;
+            const TableIndex index = range != Range::Within
+                                         ? (range == Range::Below ? 0 : shape_.maxIndex[dim])
+                                         : clampedIndex(port, value, shape_.maxIndex[dim], isClamped);
+            element += index * shape_.stride(dim);
+        }
+        return element;
+    }
+
+private:
+    const TableShape& shape_;
+    std::vector<WordPort> ports_;
+    std::size_t first_ = 0;
+};
+
+/// The index and fraction ports of the interpolated dimensions.
+struct WordAxis {
+    WordAxis(const Request& request, unsigned dim)
+        : index(request.info, LOOKUP_INPUT_INDEX, dim, {request.firstClampedIndex, 2 * dim}),
+          fraction(request.info, LOOKUP_INPUT_FRACTION, dim, {request.firstClampedFraction, 2 * dim + 1})
+    {}
+
+    static bool take(const InputInfo& info, unsigned dim, TableIndex maxIndex)
+    {
+        return takesIndex(info, LOOKUP_INPUT_INDEX, dim, maxIndex) &&
+               WordPort::takes(info, LOOKUP_INPUT_FRACTION, dim);
+    }
+
+    bool isConstant() const { return index.isConstant() && fraction.isConstant(); }
+
+    WordPort index;
+    WordPort fraction;
+};
+
+/// Whether the inputs suit the words: every one there and of plain words, with fraction inputs.
+bool takeInputs(const InputInfo& info, const TableShape& shape, unsigned interpolated)
+{
+    if (!const_cast<InputInfo&>(info).getWorkBuffer(LOOKUP_FRACTION_BUFFER))
+        return false;
+    for (unsigned dim = 0; dim < interpolated; ++dim) {
+        if (!WordAxis::take(info, dim, shape.maxIndex[dim]))
+            return false;
+    }
+    return WordSelectors::take(info, shape, interpolated);
+}
+
+std::vector<WordAxis> axesOf(const Request& request, unsigned interpolated)
+{
+    std::vector<WordAxis> axes;
+    axes.reserve(interpolated);
+    for (unsigned dim = 0; dim < interpolated; ++dim)
+        axes.emplace_back(request, dim);
+    return axes;
+}
+
+/// The elements that the index methods pick, copied byte for byte into a real output that logs nothing.
+bool pickInWords(Call& call, const Request& request, void* y, const Output& out, const Input& table,
+                 const TableShape& shape, bool copies)
+{
+    InputInfo& info = request.info;
+    const unsigned interpolated = info.getNumInterpolatedDimensions();
+    if (call.stopped() || !copies || out.isComplex() || table.isComplex() ||
+        MinMaxLog::recordOf(call.client()) || !takeInputs(info, shape, interpolated))
+        return false;
+    const bool reachesLast = request.indexing == INDEXING_LAST_BREAKPOINT;
+    const bool isNearest = request.interpolation == LOOKUP_INTRP_NEAREST;
+    const bool roundsUp = request.interpolation != LOOKUP_INTRP_BELOW;
+
+    // Unused, but planned as the general way plans it, since planning a cast may ask the host.
+    [[maybe_unused]] const Cast toOutput(call, out.type(), table.type());
+    const std::vector<WordAxis> axes = axesOf(request, interpolated);
+    std::vector<std::int64_t> halves;
+    for (unsigned dim = 0; dim < interpolated; ++dim) {
+        const fxpDataTypeProp& type = *info.getDataType(LOOKUP_INPUT_FRACTION, dim);
+        halves.push_back(Word(type).valueOf<std::int64_t>(constant(type, 0.5)));
+    }
+    std::vector<TableIndex> picked(interpolated);
+    const WordSelectors select(request, shape, interpolated);
+    // Nothing here can stop the call, so every element is stored, as its bytes.
+    auto* const to = static_cast<std::byte*>(y);
+    const std::size_t size = out.partSize();
+    for (std::size_t k = 0; k < out.width() && !call.stopped(); ++k) {
+        TableIndex element = 0;
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            const WordAxis& axis = axes[dim];
+            const TableIndex maxIndex = shape.maxIndex[dim];
+            if (k == 0 || !axis.isConstant()) {
+                const std::int64_t index = axis.index[k];
+                const Range range = axis.index.testRange(index);
+                bool isClamped = false;
+                TableIndex at = range != Range::Within ? (range == Range::Below ? 0
+                                                          : reachesLast         ? maxIndex
+                                                                                : lastInterval(maxIndex))
+                                                       : clampedIndex(axis.index, index, maxIndex, isClamped);
+                const std::int64_t fraction = axis.fraction[k];
+                const Range fractionRange = axis.fraction.testRange(fraction);
+                if (at < maxIndex) {
+                    const bool movesUp =
+                        isNearest ? fractionRange != Range::Below && fraction >= halves[dim]
+                        : reachesLast || at != maxIndex - 1
+                            ? false
+                            : !(roundsUp && fractionRange == Range::Below) &&
+                                  info.selectsNextBreakpoint(axis.fraction.element(k), LOOKUP_INPUT_FRACTION,
+                                                             dim, roundsUp);
+                    at += movesUp;
+                }
+                picked[dim] = at;
+            }
+            element += picked[dim] * shape.stride(dim);
+        }
+        const std::byte* from = table.address(element + select(k));
+        switch (size) {
+        case 1:
+            std::memcpy(to + k, from, 1);
+            break;
+        case 2:
+            std::memcpy(to + 2 * k, from, 2);
+            break;
+        case 4:
+            std::memcpy(to + 4 * k, from, 4);
+            break;
+        case 8:
+            std::memcpy(to + 8 * k, from, 8);
+            break;
+        default:
+            out.storeBytes(k, from, 1);
+            break;
+        }
+    }
+    return true;
+}
+
+/// A fixed-point type, as the range of the stored integers that it holds in `Int`, which may be too short.
+template <class Int>
+struct WordRange {
+    WordRange(int wordLength, bool isSigned, std::int64_t exponent)
+        : exponent(exponent), isSigned(isSigned), magnitudeBits(wordLength - isSigned)
+    {
+        using Bits = std::conditional_t<std::is_same_v<Int, Int128>, UInt128, std::uint64_t>;
+        constexpr Int kLargest = static_cast<Int>(~Bits{0} >> 1);
+        constexpr int kTop = kBits<Int> - 1;
+        highest = magnitudeBits >= kTop ? kLargest : (Int{1} << magnitudeBits) - 1;
+        lowest = !isSigned ? 0 : magnitudeBits >= kTop ? -kLargest - 1 : -(Int{1} << magnitudeBits);
+    }
+    explicit WordRange(const fxpDataTypeProp& type)
+        : WordRange(type.wordLength, type.isSigned(), exponentOf(type))
+    {}
+
+    bool holds(Int value) const { return value >= lowest && value <= highest; }
+    /// Whether it holds every value of at most 2^`bits` in magnitude, of either sign.
+    bool holdsAll(int bits) const { return isSigned && bits < magnitudeBits; }
+
+    std::int64_t exponent;
+    bool isSigned;
+    int magnitudeBits;
+    Int lowest;
+    Int highest;
+};
+
+/// Room that a value keeps for a shift or a product: 2^125 and its negative fit twice over into 128 bits.
+template <class Int>
+constexpr int kRoom = kBits<Int> - 3;
+
+/// Values of at most 2^`bits` in magnitude, in steps of 2^`from`, taken to the steps of a type: only if that is
+/// exact and the type holds them. What the bound proves is not tested again for each value.
+template <class Int>
+class Rescaling {
+public:
+    static constexpr int kRoomBits = kRoom<Int>;
+
+    Rescaling(int bits, std::int64_t from, const WordRange<Int>& to) : to_(to)
+    {
+        const std::int64_t up = from - to.exponent;
+        up_ = static_cast<int>(std::clamp<std::int64_t>(up, 0, kRoomBits + 1));
+        down_ = static_cast<int>(std::clamp<std::int64_t>(-up, 0, kRoomBits + 1));
+        guardsRoom_ = bits + up_ > kRoomBits;
+        room_ = up_ > kRoomBits ? 0 : Int{1} << (kRoomBits - up_);
+        lowBits_ = down_ > kRoomBits ? -1 : (Int{1} << down_) - 1;
+        const int shifted = std::max(std::min(bits, kRoomBits - up_) + up_ - down_, 0);
+        testsRange_ = !to.holdsAll(shifted);
+        bits_ = testsRange_ ? std::min(shifted, to.magnitudeBits) : shifted;
+    }
+
+    /// A bound on the magnitude of the results.
+    int bits() const { return bits_; }
+    /// Whether the bound leaves room for the shift without a test.
+    bool isRoomy() const { return !guardsRoom_; }
+
+    bool operator()(Int value, Int& result) const
+    {
+        if ((guardsRoom_ && (value >= room_ || value < -room_)) || (value & lowBits_) != 0)
+            return false;
+        result = value << up_ >> std::min(down_, kRoomBits);
+        return !testsRange_ || to_.holds(result);
+    }
+
+private:
+    WordRange<Int> to_;
+    int up_;
+    int down_;
+    bool guardsRoom_;
+    bool testsRange_;
+    int bits_;
+    Int room_;
+    Int lowBits_;
+};
+
+/// One dimension of the interpolation, as the planned step computes it when nothing rounds or leaves a type.
+template <class Int>
+class WordStep {
+public:
+    static constexpr int kRoomBits = kRoom<Int>;
+
+    WordStep(const fxpDataTypeProp& value, const InterpolationArithmetic::Differences& differences,
+             const fxpDataTypeProp& fraction, const fxpDataTypeProp& product, const fxpDataTypeProp& sum)
+        : isOrdered_(differences.method != HOW_LIN_INTERP_WIDER_SIGNED), sum_(sum),
+          toStart_(WordRange<Int>(value).magnitudeBits, exponentOf(value), sum_),
+          toOperand_(WordRange<Int>(value).magnitudeBits, exponentOf(value),
+                     WordRange<Int>(*differences.prop.storageDataType)),
+          difference_(differences.prop.operationDataType->wordLength,
+                      !isOrdered_ && differences.prop.operationDataType->isSigned(),
+                      exponentOf(*differences.prop.operationDataType)),
+          testsDifference_(!difference_.holdsAll(toOperand_.bits() + 1)),
+          fractionBits_(WordRange<Int>(fraction).magnitudeBits),
+          differenceBits_(testsDifference_ ? std::min(toOperand_.bits() + 1, difference_.magnitudeBits)
+                                           : toOperand_.bits() + 1),
+          guardsProduct_(differenceBits_ + fractionBits_ > kRoomBits),
+          productRoom_(Int{1} << std::max(kRoomBits - fractionBits_, 0)),
+          toProduct_(std::min(differenceBits_, kRoomBits - fractionBits_) + fractionBits_,
+                     difference_.exponent + exponentOf(fraction), WordRange<Int>(product)),
+          toChange_(toProduct_.bits(), exponentOf(product), sum_),
+          testsSum_(!sum_.holdsAll(std::max(toStart_.bits(), toChange_.bits()) + 1))
+    {}
+
+    /// Whether the types allow it: plain words in 128 bits, and a difference of the operands' steps.
+    static bool takes(const fxpDataTypeProp& value, const InterpolationArithmetic::Differences& differences,
+                      const fxpDataTypeProp* product, const fxpDataTypeProp* sum)
+    {
+        const fxpDataTypeProp* operand = differences.prop.storageDataType;
+        const fxpDataTypeProp* difference = differences.prop.operationDataType;
+        return isPlainWord(&value, kMaxWordLength) && isPlainWord(operand, kMaxWordLength) &&
+               isPlainWord(difference, kMaxWordLength) && isPlainWord(product, kRoomBits) &&
+               isPlainWord(sum, kRoomBits) && operand->wordLength == difference->wordLength &&
+               exponentOf(*operand) == exponentOf(*difference);
+    }
+
+    bool isRoomy() const
+    {
+        return toStart_.isRoomy() && toOperand_.isRoomy() && toProduct_.isRoomy() && toChange_.isRoomy();
+    }
+
+    /// left + (right - left) * fraction in steps of the sum, or false where the planned step would not give it.
+    bool operator()(Int left, Int right, std::int64_t fraction, bool isOnLast, Int& result) const
+    {
+        Int start = 0;
+        if (!toStart_(left, start))
+            return false;
+        if (isOnLast || (isOrdered_ && right == left)) {
+            result = start;
+            return true;
+        }
+        Int a = 0;
+        Int b = 0;
+        if (!toOperand_(left, a) || !toOperand_(right, b))
+            return false;
+        const bool falls = isOrdered_ && right < left;
+        const Int difference = falls ? a - b : b - a;
+        if ((testsDifference_ && !difference_.holds(difference)) ||
+            (guardsProduct_ && (difference >= productRoom_ || difference < -productRoom_)))
+            return false;
+        Int product = 0;
+        Int change = 0;
+        if (!toProduct_(difference * fraction, product) || !toChange_(product, change))
+            return false;
+        result = falls ? start - change : start + change;
+        return !testsSum_ || sum_.holds(result);
+    }
+
+private:
+    bool isOrdered_;
+    WordRange<Int> sum_;
+    Rescaling<Int> toStart_;
+    Rescaling<Int> toOperand_;
+    WordRange<Int> difference_;
+    bool testsDifference_;
+    int fractionBits_;
+    int differenceBits_;
+    bool guardsProduct_;
+    Int productRoom_;
+    Rescaling<Int> toProduct_;
+    Rescaling<Int> toChange_;
+    bool testsSum_;
+};
+
+/// The interpolation over the first dimensions in steps of the intermediate type.
+template <class Int>
+class WordMultilinear {
+public:
+    using Value = Int;
+
+    WordMultilinear(const Input& table, const TableShape& shape, const InterpolationArithmetic& arithmetic,
+                    unsigned dimensions, const TableIndex* indices, const std::int64_t* fractions)
+        : table_(table), format_(table.type()), shape_(shape), indices_(indices), fractions_(fractions)
+    {
+        const fxpDataTypeProp& fraction = *arithmetic.fraction.storageDataType;
+        const fxpDataTypeProp& product = *arithmetic.intermediate.operationDataType;
+        const fxpDataTypeProp& sum = *arithmetic.intermediate.storageDataType;
+        for (unsigned dim = 0; dim < dimensions; ++dim)
+            steps_.emplace_back(dim == 0 ? table.type() : sum,
+                                dim == 0 ? arithmetic.ofTable : arithmetic.ofIntermediates, fraction, product,
+                                sum);
+    }
+
+    static bool takes(const Input& table, const InterpolationArithmetic& arithmetic)
+    {
+        const fxpDataTypeProp* sum = arithmetic.intermediate.storageDataType;
+        const fxpDataTypeProp* product = arithmetic.intermediate.operationDataType;
+        return isPlainWord(&table.type(), kMaxTableBits) &&
+               isPlainWord(arithmetic.fraction.storageDataType, kMaxInputBits) &&
+               WordStep<Int128>::takes(table.type(), arithmetic.ofTable, product, sum) && sum &&
+               WordStep<Int128>::takes(*sum, arithmetic.ofIntermediates, product, sum);
+    }
+
+    /// Whether 64 bits do for the bounds of every value, so that only products may need 128.
+    bool isRoomy() const
+    {
+        return std::ranges::all_of(steps_, [](const WordStep<Int>& step) { return step.isRoomy(); });
+    }
+
+    /// The result over dimensions 0 to `dim` from element `offset` on, or false if it is not exact.
+    bool along(std::size_t dim, TableIndex offset, Int& result) const
+    {
+        const TableIndex index = indices_[dim];
+        const bool isOnLast = index == shape_.maxIndex[dim];
+        const auto valueAt = [&](TableIndex at, Int& value) {
+            const TableIndex start = offset + at * shape_.stride(dim);
+            if (dim != 0)
+                return along(dim - 1, start, value);
+            value = format_.loadWord(table_.address(start));
+            return true;
+        };
+        Int left = 0;
+        if (!valueAt(index, left))
+            return false;
+        Int right = left;
+        if (!isOnLast && !valueAt(index + 1, right))
+            return false;
+        return steps_[dim](left, right, fractions_[dim], isOnLast, result);
+    }
+
+private:
+    const Input& table_;
+    ThinFormat format_;
+    const TableShape& shape_;
+    const TableIndex* indices_;
+    const std::int64_t* fractions_;
+    std::vector<WordStep<Int>> steps_;
+};
+
+/// Whether the interpolation suits the words: inputs in the work types themselves, no log, a real table and
+/// output.
+bool interpolatesInWords(const Call& call, const Request& request, const Output& out, const Input& table,
+                         const TableShape& shape, const InterpolationArithmetic& arithmetic)
+{
+    const InputInfo& info = request.info;
+    const unsigned interpolated = info.getNumInterpolatedDimensions();
+    const fxpDataTypeProp* indexType = arithmetic.index.storageDataType;
+    const fxpDataTypeProp* fractionType = arithmetic.fraction.storageDataType;
+    const fxpDataTypeProp* result = arithmetic.result.storageDataType;
+    if (call.stopped() || out.isComplex() || table.isComplex() || !result || !result->canHaveValues() ||
+        !isPlainWord(indexType, kMaxInputBits) || !isPlainWord(fractionType, kMaxInputBits) ||
+        !takeInputs(info, shape, interpolated) || !WordMultilinear<Int128>::takes(table, arithmetic) ||
+        MinMaxLog::recordOf(call.client()) || MinMaxLog::recordOf(clientOf(info.getIntermediateProperties())))
+        return false;
+    for (unsigned dim = 0; dim < interpolated; ++dim) {
+        if (!sameWord(*info.getDataType(LOOKUP_INPUT_INDEX, dim), *indexType) ||
+            !sameWord(*info.getDataType(LOOKUP_INPUT_FRACTION, dim), *fractionType))
+            return false;
+    }
+    return true;
+}
+
+void interpolateInWords(Call& call, const Request& request, void* y, const Output& out, const Input& table,
+                        const TableShape& shape, const InterpolationArithmetic& arithmetic)
+{
+    InputInfo& info = request.info;
+    const unsigned interpolated = info.getNumInterpolatedDimensions();
+    const fxpDataTypeProp& indexType = *arithmetic.index.storageDataType;
+    const fxpDataTypeProp& fractionType = *arithmetic.fraction.storageDataType;
+    const fxpDataTypeProp& sumType = *arithmetic.intermediate.storageDataType;
+    const bool reachesLast = request.indexing == INDEXING_LAST_BREAKPOINT;
+    const bool clips = request.extrapolation == LOOKUP_EXTRP_CLIP;
+
+    const std::vector<WordAxis> axes = axesOf(request, interpolated);
+    const WordSelectors select(request, shape, interpolated);
+    std::vector<TableIndex> indices(interpolated);
+    std::vector<std::int64_t> fractions(interpolated);
+    std::vector<char> clamped(interpolated);
+
+    Call intermediate(info.getIntermediateProperties(), call.modes());
+    call.join(intermediate);
+    const WordMultilinear<std::int64_t> inOneWord(table, shape, arithmetic, interpolated, indices.data(),
+                                                  fractions.data());
+    const WordMultilinear<Int128> inTwoWords(table, shape, arithmetic, interpolated, indices.data(),
+                                             fractions.data());
+    const fxpDataTypeProp& resultType = *arithmetic.result.storageDataType;
+    const Cast toResult(call, resultType, sumType);
+    const Word sumWord(sumType);
+    // The general cast into a plain word rescales: this is its narrowing, in 128 bits where it fits them.
+    const NarrowingPlan plan(Word(resultType), sumWord.magnitudeBits(), Bound::NotReached,
+                             exponentOf(resultType) - exponentOf(sumType), call.modes());
+    const bool narrowsInWords =
+        isPlainWord(&resultType, kBits<std::int64_t>) && plan.shift.bitsNeeded <= kBits<Int128>;
+    const Narrowing<Int128> narrow = plan.in<Int128>();
+    const bool narrowsInOneWord = plan.shift.bitsNeeded <= kBits<std::int64_t>;
+    const Narrowing<std::int64_t> narrowOne = plan.in<std::int64_t>();
+    const ThinFormat resultFormat(resultType);
+    const auto storeWord = [&, at = static_cast<std::byte*>(y), size = out.partSize()](std::size_t k,
+                                                                                       Int128 stored) {
+        const auto write = [&](auto container) {
+            container = static_cast<decltype(container)>(stored);
+            std::memcpy(at + k * size, &container, sizeof container);
+        };
+        switch (resultFormat.container()) {
+        case ThinFormat::Container::Int8:
+            return write(std::uint8_t{});
+        case ThinFormat::Container::Int16:
+            return write(std::uint16_t{});
+        case ThinFormat::Container::Int32:
+            return write(std::uint32_t{});
+        default:
+            return write(std::uint64_t{});
+        }
+    };
+    std::optional<Multilinear> general;
+
+    // The values as the general way holds them, loaded or, for a clamped index, made.
+    const Word indexWord(indexType);
+    const Word fractionWord(fractionType);
+    const auto asWorkValues = [&](Fat* indexValues, Fat* fractionValues) {
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            indexValues[dim] = clamped[dim] != 0 ? constant(indexType, static_cast<double>(indices[dim]))
+                                                 : indexWord.wrap(indices[dim]);
+            fractionValues[dim] = fractionWord.wrap(static_cast<UInt128>(fractions[dim]));
+        }
+    };
+
+    std::size_t k = 0;
+    const auto interpolateEachWith = [&](const auto& interpolate) {
+        for (; k < out.width() && !call.stopped(); ++k) {
+            for (unsigned dim = 0; dim < interpolated; ++dim) {
+                const WordAxis& axis = axes[dim];
+                if (k > 0 && axis.isConstant())
+                    continue;
+                const std::int64_t index = axis.index[k];
+                const Range range = axis.index.testRange(index);
+                bool isClamped = false;
+                indices[dim] =
+                    clampedIndex(axis.index, axis.index.limited(index, range), shape.maxIndex[dim], isClamped);
+                clamped[dim] = isClamped;
+                const std::int64_t fraction = axis.fraction[k];
+                const Range fractionRange = axis.fraction.testRange(fraction);
+                if (!(reachesLast && indices[dim] == shape.maxIndex[dim])) {
+                    const Range used = clips ? fractionRange : Range::Within;
+                    fractions[dim] = axis.fraction.limited(fraction, used);
+                }
+            }
+            const TableIndex offset = select(k);
+            typename std::remove_cvref_t<decltype(interpolate)>::Value sum = 0;
+            Fat value;
+            if (interpolate.along(interpolated - 1, offset, sum)) {
+                if (narrowsInWords && narrowsInOneWord && std::is_same_v<decltype(sum), std::int64_t>) {
+                    const auto rounded = narrowOne.round(static_cast<std::int64_t>(sum));
+                    if (!narrowOne.fit.holds(rounded)) [[unlikely]]
+                        call.reportOutOfRange(narrowOne.fit.overflow());
+                    if (!call.stopped())
+                        storeWord(k, narrowOne.fit(rounded));
+                    continue;
+                }
+                if (narrowsInWords) {
+                    const Int128 rounded = narrow.round(Int128{sum});
+                    if (!narrow.fit.holds(rounded)) [[unlikely]]
+                        call.reportOutOfRange(narrow.fit.overflow());
+                    if (!call.stopped())
+                        storeWord(k, narrow.fit(rounded));
+                    continue;
+                }
+                value = toResult(sumWord.wrap(static_cast<UInt128>(Int128{sum})));
+            } else {
+                if (!general)
+                    general.emplace(call, intermediate, table, shape, interpolated, arithmetic);
+                std::vector<Fat> indexValues(interpolated);
+                std::vector<Fat> fractionValues(interpolated);
+                asWorkValues(indexValues.data(), fractionValues.data());
+                value = (*general)(offset, indexValues.data(), fractionValues.data()).re;
+            }
+            out.store(k, {value, Fat{}});
+        }
+    };
+    if (inOneWord.isRoomy())
+        interpolateEachWith(inOneWord);
+    else
+        interpolateEachWith(inTwoWords);
+    if (k > 0)
+        asWorkValues(info.getWorkBuffer(LOOKUP_INDEX_BUFFER), info.getWorkBuffer(LOOKUP_FRACTION_BUFFER));
+}
+
+void interpolateEach(Call& call, const Request& request, void* y, const Output& out, const Input& table,
                      const TableShape& shape, const InterpolationArithmetic& arithmetic)
 {
+    if (interpolatesInWords(call, request, out, table, shape, arithmetic))
+        return interpolateInWords(call, request, y, out, table, shape, arithmetic);
     InputInfo& info = request.info;
     const unsigned dimensions = info.getNumInterpolatedDimensions();
     const fxpDataTypeProp& indexType = call.legalType(arithmetic.index.storageDataType);
@@ -315,11 +984,13 @@ void interpolateEach(Call& call, const Request& request, const Output& out, cons
 }
 
 /// Stores the elements that the inputs pick: byte for byte if `mayCopy` and the sizes allow it, else cast.
-void pickEach(Call& call, const Request& request, const Output& out, const Input& table,
+void pickEach(Call& call, const Request& request, void* y, const Output& out, const Input& table,
               const TableShape& shape, bool mayCopy)
 {
-    ElementSearch search(call, request, shape, kIndexType, kDoubleType);
     const bool copies = mayCopy && out.partSize() == table.partSize();
+    if (pickInWords(call, request, y, out, table, shape, copies))
+        return;
+    ElementSearch search(call, request, shape, kIndexType, kDoubleType);
     const Cast toOutput(call, out.type(), table.type());
     const bool isComplex = out.isComplex() && table.isComplex();
     const Fat zero = out.imagForRealResults(table.isComplex());
@@ -378,7 +1049,7 @@ void* fxpKFInterpND(InputInfo& info, const TableIndex* strides, const TableIndex
     const auto orOutput = [&](const fxpArrayProp_tag* prop) { return prop ? prop : &outProp; };
     const fxpArrayProp_tag* intermediateProp = orOutput(info.getArrayPropIntermediate());
     if (shape.isInterpolated)
-        interpolateEach(call, request, out, elements, shape,
+        interpolateEach(call, request, y, out, elements, shape,
                         {descriptorOf(call, indexWorkProp, "indexWorkProp"),
                          descriptorOf(call, fractionWorkProp, "fractionWorkProp"),
                          *intermediateProp,
@@ -386,7 +1057,7 @@ void* fxpKFInterpND(InputInfo& info, const TableIndex* strides, const TableIndex
                          {*orOutput(info.getArrayPropInterDiff()), info.getInterLinterpMethod()},
                          outProp});
     else
-        pickEach(call, request, out, elements, shape, intermediateProp == &outProp);
+        pickEach(call, request, y, out, elements, shape, intermediateProp == &outProp);
     return call.finish();
 }
 

@@ -340,3 +340,111 @@ TEST(InterpolationTypes, FollowTheTargetsIntegers)
 }
 
 } // namespace
+
+namespace {
+
+/// What one lookup gives: its diagnostic, outputs, reports, events and the values left in the work buffers.
+struct Outcome {
+    std::string key;
+    std::vector<unsigned char> y; ///< Bytes, since a copied element may have bits beyond the output's word.
+    Ports ports;
+    Events events;
+    Doubles range;
+    std::vector<std::uint32_t> buffers;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+// Integer indices in the index work type take a way of their own in machine words; indices of a longer type,
+// with the same values, take the general way. Both must agree in everything they leave behind.
+TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
+{
+    Random random;
+    for (int trial = 0; trial < 1500; ++trial) {
+        const int dimensions = random.between(1, 3);
+        const fxpOperationChoices& choices = random.choices();
+        const Type tableType(random.between(0, 1) == 1, random.between(2, 32), random.between(-20, 4));
+        const int fractionBits = random.between(2, 32);
+        const Type fractionType(random.between(0, 3) == 0, fractionBits, -random.between(0, fractionBits));
+        const Type outType = random.between(0, 1) == 1 ? tableType : random.type(40, 24);
+        const auto method = static_cast<LookupIntrp>(random.between(0, 3));
+        const auto extrapolation = static_cast<LookupExtrp>(random.between(0, 1));
+        const auto indexing = static_cast<IndexingConvention_tag>(random.between(0, 1));
+        const auto rangeCheck = static_cast<LookupRangeCheck>(random.between(0, 3));
+        const bool chooseTypes = random.between(0, 3) != 0;
+        const bool strict = random.between(0, 3) == 0;
+        const std::size_t count = static_cast<std::size_t>(random.between(1, 12));
+
+        std::vector<unsigned> breakpoints;
+        std::vector<Ints> indexValues;
+        std::vector<Array> fractionValues;
+        std::size_t elements = 1;
+        for (int dim = 0; dim < dimensions; ++dim) {
+            breakpoints.push_back(static_cast<unsigned>(random.between(1, 5)));
+            elements *= breakpoints.back();
+            const std::size_t width = random.between(0, 4) == 0 ? 1 : count;
+            Ints index(width);
+            for (auto& value : index)
+                value = random.between(0, static_cast<int>(breakpoints.back()) + 1);
+            indexValues.push_back(index);
+            fractionValues.push_back(Array::ofStored(fractionType, random.stored(fractionType, width)));
+        }
+        const Ints table = random.stored(tableType, elements);
+
+        Type sumType;
+        Type tableDifference;
+        Type sumDifference;
+        Context context;
+        if (strict)
+            context.client().eventLevel = FXP_DIAG_ERROR;
+        const bool logs = random.between(0, 3) == 0;
+        tarvon::host::ArrayInputs::Intermediates intermediates;
+        fxpGetInterpIntermediate(context, &tableType, &fractionType, &tableType, dimensions, &sumType);
+        fxpMakeDifferenceType(context, &tableType, &tableType, &tableType, &tableDifference,
+                              &intermediates.tableMethod);
+        fxpMakeDifferenceType(context, &sumType, &tableType, &tableType, &sumDifference,
+                              &intermediates.resultMethod);
+        const Array descriptors[] = {{sumType, {}}, {tableDifference, {}}, {sumDifference, {}}};
+        if (chooseTypes) {
+            intermediates.results = descriptors[0].prop();
+            intermediates.tableDifferences = descriptors[1].prop();
+            intermediates.resultDifferences = descriptors[2].prop();
+        }
+
+        const auto outcomeWith = [&](const Type& indexType) {
+            context.log() = {};
+            context.log().logMode = logs ? FXP_LOG_MIN_MAX : FXP_LOG_OFF;
+            Interpolation lookup(context, Array::ofStored(tableType, table), choices);
+            lookup.inputs.setIntermediates(intermediates);
+            lookup.method = method;
+            lookup.extrapolation = extrapolation;
+            lookup.indexing = indexing;
+            lookup.rangeCheck = rangeCheck;
+            for (int dim = 0; dim < dimensions; ++dim)
+                lookup.interpolate(breakpoints[dim], Array::ofStored(indexType, indexValues[dim]),
+                                   fractionValues[dim]);
+            const Array y = Array::zeros(outType, count);
+            const std::string key = lookup.into(y);
+            const auto* bytes = static_cast<const unsigned char*>(y.data());
+            Outcome outcome{
+                key,
+                {bytes, bytes + count * y.prop()->dtSize},
+                lookup.ports,
+                context.takeEvents(),
+                logs ? Doubles{context.range()[0], context.range()[1], 1.0 * context.log().isAlwaysInteger}
+                     : Doubles{},
+                {}};
+            for (const LookupWorkBuffer which : {LOOKUP_INDEX_BUFFER, LOOKUP_FRACTION_BUFFER}) {
+                const Fat* buffer = lookup.inputs.getWorkBuffer(which);
+                for (int dim = 0; dim < dimensions; ++dim)
+                    outcome.buffers.insert(outcome.buffers.end(), buffer[dim].FixPt, buffer[dim].FixPt + 4);
+            }
+            return outcome;
+        };
+        ASSERT_EQ(outcomeWith(ufix(32)), outcomeWith(ufix(40)))
+            << "trial " << trial << ", table " << tableType << ", fraction " << fractionType << ", output "
+            << outType << ", method " << method;
+    }
+}
+
+} // namespace
