@@ -56,17 +56,13 @@ public:
         array.prop_ = prop;
         array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         array.width_ = prop->width;
-        array.hasPointers_ = hasPointers;
-        array.isComplex_ = isComplex;
-        array.partSize_ = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
-        array.stride_ = hasPointers ? sizeof(const std::byte*) : (isComplex ? 2 : 1) * array.partSize_;
         array.bytes_ = bytes;
         array.word_ = Word(type);
         return true;
     }
 
     std::size_t width() const { return width_; }
-    bool isComplex() const { return isComplex_; }
+    bool isComplex() const { return prop_->isComplex != 0; }
     const fxpArrayProp_tag& prop() const { return *prop_; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
@@ -78,14 +74,14 @@ public:
     /// Whether the elements lie side by side, in integers of `bytes`.
     bool isDenseIn(std::uint32_t bytes) const
     {
-        return !hasPointers_ && !isComplex_ && bytes_ == bytes && stride_ == bytes;
+        return !hasPointers() && !isComplex() && bytes_ == bytes && stride() == bytes;
     }
     const std::byte* data() const { return data_; }
 
     /// Leaves the `size` elements from index `first` on, which must exist.
     void narrowTo(std::size_t first, std::size_t size)
     {
-        data_ += first * stride_;
+        data_ += first * stride();
         width_ = size;
     }
 
@@ -109,17 +105,18 @@ public:
     {
         withContainer([&]<class Stored>(Stored) {
             const auto stored = static_cast<Stored>(value);
-            std::memcpy(data_ + i * stride_ + part * partSize_, &stored, sizeof stored);
+            std::memcpy(data_ + i * stride() + part * partSize(), &stored, sizeof stored);
         });
     }
 
     /// The stored integers of all elements.
     void loadAll(Int* values, int part = 0) const
     {
+        const Places places = placesOf(part);
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < width_; ++i) {
                 Stored stored;
-                std::memcpy(&stored, addressOf(i, part), sizeof stored);
+                std::memcpy(&stored, places[i], sizeof stored);
                 values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
             }
         });
@@ -128,24 +125,50 @@ public:
     /// Writes the first `count` elements as the element loop writes them.
     void storeFirst(std::size_t count, const Int* values, int part = 0) const
     {
+        std::byte* const first = data_ + part * partSize();
+        const std::size_t stride = this->stride();
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < count; ++i) {
                 const auto stored = static_cast<Stored>(values[i]);
-                std::memcpy(data_ + i * stride_ + part * partSize_, &stored, sizeof stored);
+                std::memcpy(first + i * stride, &stored, sizeof stored);
             }
         });
     }
 
 private:
     /// Where element `i` lies.
-    const std::byte* addressOf(std::size_t i, int part) const
+    bool hasPointers() const { return prop_->isDiscontiguous == 1; }
+    std::size_t partSize() const { return prop_->dtSize == FXP_UNKNOWN_SIZE ? bytes_ : prop_->dtSize; }
+    std::size_t stride() const
     {
-        if (!hasPointers_)
-            return data_ + i * stride_ + part * partSize_;
-        const std::byte* element = nullptr;
-        std::memcpy(&element, data_ + i * stride_, sizeof element);
-        return element + part * partSize_;
+        return hasPointers() ? sizeof(const std::byte*) : (isComplex() ? 2 : 1) * partSize();
     }
+
+    /// Where the parts `part` of the elements lie, worked out once for a loop.
+    class Places {
+    public:
+        Places(const std::byte* data, std::size_t stride, std::size_t offset, bool hasPointers)
+            : data_(data), stride_(stride), offset_(offset), hasPointers_(hasPointers)
+        {}
+
+        const std::byte* operator[](std::size_t i) const
+        {
+            if (!hasPointers_)
+                return data_ + i * stride_ + offset_;
+            const std::byte* element = nullptr;
+            std::memcpy(&element, data_ + i * stride_, sizeof element);
+            return element + offset_;
+        }
+
+    private:
+        const std::byte* data_;
+        std::size_t stride_;
+        std::size_t offset_;
+        bool hasPointers_;
+    };
+
+    Places placesOf(int part) const { return {data_, stride(), part * partSize(), hasPointers()}; }
+    const std::byte* addressOf(std::size_t i, int part) const { return placesOf(part)[i]; }
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
@@ -174,11 +197,7 @@ private:
     const fxpArrayProp_tag* prop_;
     std::byte* data_;
     std::size_t width_;
-    std::size_t stride_;
-    std::size_t partSize_;
     std::uint32_t bytes_;
-    bool hasPointers_;
-    bool isComplex_;
     Word word_{kOneBitType};
 };
 
@@ -189,7 +208,7 @@ public:
 
     /// Results are logged in the output's storage type, or in `logType`.
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
-        : call_(call), out_(out), logType_(logType ? *logType : out.storageType()), leftShift_(leftShift),
+        : call_(call), out_(out), logType_(logType), leftShift_(leftShift),
           logs_(MinMaxLog::recordOf(call.client()) != nullptr)
     {}
 
@@ -206,7 +225,7 @@ public:
     Int logged(Int value) const
     {
         if (logs_) [[unlikely]]
-            addToLog(call_, out_.word(), logType_, value);
+            addToLog(call_, out_, logType_, value);
         return value;
     }
 
@@ -223,15 +242,16 @@ private:
         return !call_.stopped();
     }
 
-    [[gnu::noinline]] static void addToLog(const Call& call, Word word, const fxpDataTypeProp& type, Int value)
+    [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, const fxpDataTypeProp* type,
+                                           Int value)
     {
-        const MinMaxLog logged(call, type);
-        logged(word.wrap(static_cast<UInt128>(value)));
+        const MinMaxLog logged(call, type ? *type : out.storageType());
+        logged(out.word().wrap(static_cast<UInt128>(value)));
     }
 
     Call& call_;
     const WordArray& out_;
-    const fxpDataTypeProp& logType_;
+    const fxpDataTypeProp* logType_; ///< Null for the output's storage type.
     int leftShift_;
     bool logs_;
 };

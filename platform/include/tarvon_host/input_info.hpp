@@ -66,8 +66,8 @@ public:
     virtual fxpScalarOversized* getWorkBuffer(LookupWorkBuffer which) = 0;
 
     /// Whether an element of the input lies below its lower limit, or above its upper one, as values of the
-    /// input's type. For inputs of plain integers the library compares the elements with the limit values itself
-    /// and does not ask, so these must say what that comparison says.
+    /// input's type. For inputs of plain integers the library compares the elements with the limit values
+    /// itself and does not ask, so these must say what that comparison says.
     virtual bool isBelowRange(const void* element, LookupInputKind kind, unsigned dim) const = 0;
     virtual bool isAboveRange(const void* element, LookupInputKind kind, unsigned dim) const = 0;
     /// Whether a fraction of the last interval stands for the last breakpoint, when the breakpoint at or above
