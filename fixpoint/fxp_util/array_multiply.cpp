@@ -5,6 +5,7 @@
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/lane_matrix.hpp"
+#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/loop/word_arrays.hpp"
 #include "fxp_util/scalar/product.hpp"
@@ -208,7 +209,8 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                                    const fxpArrayProp_tag* bProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    return multiplyInWords(call, y, yProp, a, aProp, b, bProp)
+    return multiplyShortScalars(call, y, yProp, a, aProp, b, bProp) ||
+                   multiplyInWords(call, y, yProp, a, aProp, b, bProp)
                ? call.finish()
                : multiplyEach(call, y, yProp, a, aProp, b, bProp);
 }

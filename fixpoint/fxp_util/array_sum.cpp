@@ -2,6 +2,7 @@
 
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
+#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/loop/word_arrays.hpp"
 
@@ -53,7 +54,9 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
                                   const Accumulation& form)
 {
     Call call(bp, choices);
-    return accumulateInWords(call, y, yProp, u, uProp, form.direction == Direction::Subtract, false)
+    const bool subtracts = form.direction == Direction::Subtract;
+    return accumulateShortScalar(call, y, yProp, u, uProp, subtracts) ||
+                   accumulateInWords(call, y, yProp, u, uProp, subtracts, false)
                ? call.finish()
                : accumulateEach(call, y, yProp, u, uProp, form);
 }
@@ -63,7 +66,8 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
 {
     Call call(bp, choices);
     const bool subtracts = direction == Direction::Subtract;
-    if (accumulateInWords(call, y, yProp, u, uProp, subtracts, true) ||
+    if (accumulateShortScalar(call, y, yProp, u, uProp, subtracts) ||
+        accumulateInWords(call, y, yProp, u, uProp, subtracts, true) ||
         accumulateComplexInWords(call, y, yProp, u, uProp, subtracts, true))
         return call.finish();
 

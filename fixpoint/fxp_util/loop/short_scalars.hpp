@@ -1,0 +1,155 @@
+#pragma once
+
+// A simulator mostly calls with one short element, and then setting up views and steps would cost more than the
+// arithmetic. These two routines do such a call straight in a machine word, with a third fewer instructions
+// than the word arrays of word_arrays.hpp, which take the calls of a few elements. They take only arguments
+// that pass every check, and return false, having done nothing, for all others. Their callers inline them whole
+// and keep the general way out of line, since a second stack frame would be a tenth of the cost.
+
+#include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/derived_types.hpp"
+#include "fxp_util/scalar/rounding.hpp"
+
+#include <tarvon/array_descriptor.hpp>
+
+#include <cstring>
+
+namespace tarvon {
+
+/// An array of one real element, in place, of a binary-point type of up to 32 bits.
+class ShortScalar {
+public:
+    using Int = std::int64_t;
+
+    /// Null arguments, which the general way refuses, are not described.
+    static bool describes(const void* data, const fxpArrayProp_tag* array)
+    {
+        if (!data || !array)
+            return false;
+        const fxpArrayProp_tag& prop = *array;
+        const fxpDataTypeProp* type = prop.operationDataType;
+        return prop.width == 1 && (prop.isComplex | prop.isDiscontiguous) == 0 && type &&
+               type->isFixedPoint() && type->wordLength >= 1 && type->wordLength <= kBits<std::int32_t> &&
+               isPlainlyBinaryPoint(*type) &&
+               (prop.dtSize >= sizeof(std::int32_t) ||
+                (prop.dtSize <= 2 && type->wordLength <= 8 * static_cast<int>(prop.dtSize)));
+    }
+
+    explicit ShortScalar(const fxpArrayProp_tag& prop) : word(*prop.operationDataType), prop_(prop) {}
+
+    const fxpDataTypeProp& type() const { return *prop_.operationDataType; }
+
+    Int load(const void* element) const
+    {
+        return word.valueOf<Int>(fromBits(withContainer([&](auto stored) {
+            std::memcpy(&stored, element, sizeof stored);
+            return std::uint32_t{stored};
+        })));
+    }
+
+    /// Logs a result of this output.
+    void log(const Call& call, Int value) const
+    {
+        if (MinMaxLog::recordOf(call.client())) [[unlikely]]
+            addToLog(call, prop_, value);
+    }
+
+    /// Logs a result of this output and stores it, unless the call has stopped.
+    void store(const Call& call, void* element, Int value) const
+    {
+        log(call, value);
+        if (!call.stopped())
+            withContainer([&]<class Stored>(Stored) {
+                const auto stored = static_cast<Stored>(value);
+                std::memcpy(element, &stored, sizeof stored);
+            });
+    }
+
+    /// A rounded value, shifted left and fitted into this type. Most are in range and need nothing.
+    Int fitted(Call& call, Int rounded, int leftShift) const
+    {
+        const bool isUnchanged =
+            leftShift == 0 && word.valueOf<Int>(fromBits(static_cast<std::uint64_t>(rounded))) == rounded;
+        return isUnchanged ? rounded : fit(call, word, rounded, leftShift);
+    }
+
+    const Word word;
+
+private:
+    /// Bit patterns are cheaper to compare than doubles; a bias of minus zero takes the general way.
+    static bool isPlainlyBinaryPoint(const fxpDataTypeProp& type)
+    {
+        return std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&
+               std::bit_cast<Int>(type.bias) == 0;
+    }
+
+    template <class Use>
+    std::invoke_result_t<Use, std::uint8_t> withContainer(Use use) const
+    {
+        if (word.length > 16)
+            return use(std::uint32_t{});
+        return word.length > 8 ? use(std::uint16_t{}) : use(std::uint8_t{});
+    }
+
+    [[gnu::noinline]] static Int fit(Call& call, Word word, Int rounded, int leftShift)
+    {
+        const Fitter<Int> fit(word, leftShift, call.modes().overflow);
+        if (!fit.holds(rounded))
+            call.reportOutOfRange(fit.overflow());
+        return fit(rounded);
+    }
+
+    [[gnu::noinline]] static void addToLog(const Call& call, const fxpArrayProp_tag& prop, Int value)
+    {
+        const MinMaxLog logged(call, prop.storageDataType ? *prop.storageDataType : *prop.operationDataType);
+        logged(Word(*prop.operationDataType).wrap(static_cast<UInt128>(value)));
+    }
+
+    const fxpArrayProp_tag& prop_;
+};
+
+/// y += u, or y -= u.
+[[gnu::always_inline]] inline bool accumulateShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                         const void* u, const fxpArrayProp_tag* uProp,
+                                                         bool subtract)
+{
+    using Int = ShortScalar::Int;
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+        return false;
+    const ShortScalar out(*yProp);
+    const ShortScalar in(*uProp);
+
+    const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
+    Int term = in.load(u);
+    if (shift.right != 0)
+        term = Rounder<Int>(shift.right, call.modes().rounding)(term);
+    term = out.fitted(call, term, shift.left);
+    out.log(call, term);
+    out.store(call, y, out.fitted(call, out.load(y) + (subtract ? -term : term), 0));
+    return true;
+}
+
+/// y = a * b.
+[[gnu::always_inline]] inline bool multiplyShortScalars(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                        const void* a, const fxpArrayProp_tag* aProp,
+                                                        const void* b, const fxpArrayProp_tag* bProp)
+{
+    using Int = ShortScalar::Int;
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(a, aProp) ||
+        !ShortScalar::describes(b, bProp))
+        return false;
+    const ShortScalar out(*yProp);
+    const ShortScalar left(*aProp);
+    const ShortScalar right(*bProp);
+
+    const int magnitudeBits = left.word.magnitudeBits() + right.word.magnitudeBits();
+    const Shift shift(exponentOf(out.type()) - exponentOf(left.type()) - exponentOf(right.type()),
+                      magnitudeBits, out.word);
+    if (shift.bitsNeeded > kBits<Int>)
+        return false;
+    const Int rounded = Rounder<Int>(shift.right, call.modes().rounding)(left.load(a) * right.load(b));
+    out.store(call, y, out.fitted(call, rounded, shift.left));
+    return true;
+}
+
+} // namespace tarvon
