@@ -256,6 +256,9 @@ private:
     bool logs_;
 };
 
+/// Which arrays a routine takes: real ones, or those with a complex output.
+enum class Parts { Real, Complex };
+
 /// Whether an input of `width` elements expands to `count`, as `Input::expandsTo` says.
 constexpr bool expandsTo(std::size_t width, std::size_t count)
 {
@@ -312,14 +315,18 @@ inline void convertParts(const WordArray& out, const WordArray& in, const WordRe
     out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
 }
 
-/// y = u, cast into y's type. A scalar input is cast anew for each output.
-[[gnu::always_inline]] inline bool convertInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
-                                                  const void* u, const fxpArrayProp_tag* uProp)
+/// y = u, cast into y's type. A scalar input is cast anew for each output. `Parts::Complex` takes complex
+/// outputs only, `Parts::Real` real arrays only.
+template <Parts kParts>
+[[gnu::always_inline]] inline bool convertInWordsOf(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                    const void* u, const fxpArrayProp_tag* uProp)
 {
+    constexpr bool kComplex = kParts == Parts::Complex;
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
+        !expandsTo(in.width(), out.width()) || (kComplex && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -329,44 +336,37 @@ inline void convertParts(const WordArray& out, const WordArray& in, const WordRe
 
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
-    if (out.width() == 1) {
+    if constexpr (kComplex) {
+        convertParts(out, in, results, round);
+    } else if (out.width() == 1) {
         WordArray::Int value = round(in[0]);
         if (results.fit(value))
             out.store(0, results.logged(value));
-        return true;
+    } else {
+        const WordOperand x(in, out.width());
+        WordOutcome outcome;
+        for (std::size_t i = 0; i < out.width(); ++i) {
+            WordArray::Int value = round(x[i]);
+            if (!results.fit(value))
+                break;
+            outcome.keep(results.logged(value));
+        }
+        out.storeFirst(outcome.count, outcome.values);
     }
-    const WordOperand x(in, out.width());
-    WordOutcome outcome;
-    for (std::size_t i = 0; i < out.width(); ++i) {
-        WordArray::Int value = round(x[i]);
-        if (!results.fit(value))
-            break;
-        outcome.keep(results.logged(value));
-    }
-    out.storeFirst(outcome.count, outcome.values);
     return true;
 }
 
-/// The same into a complex output, taken out of line.
+[[gnu::always_inline]] inline bool convertInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                  const void* u, const fxpArrayProp_tag* uProp)
+{
+    return convertInWordsOf<Parts::Real>(call, y, yProp, u, uProp);
+}
+
+/// Complex outputs, taken out of line.
 [[gnu::noinline]] inline bool convertComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                     const void* u, const fxpArrayProp_tag* uProp)
 {
-    WordArray out;
-    WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
-        !expandsTo(in.width(), out.width()) || !out.isComplex())
-        return false;
-    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
-
-    const WordResults results(call, out, shift.left);
-    const WordRounder round(shift.right, call.modes().rounding);
-    convertParts(out, in, results, round);
-    return true;
+    return convertInWordsOf<Parts::Complex>(call, y, yProp, u, uProp);
 }
 
 /// An accumulation into a complex output, part by part: both parts of a complex term are cast before the real
@@ -413,16 +413,19 @@ inline void accumulateParts(const WordArray& out, const WordArray& in, std::size
         out.storeFirst(sumsOf[part].count, sumsOf[part].values, part);
 }
 
-/// y += u, or y -= u, for all outputs or the first only. A scalar input is cast and logged once.
-[[gnu::always_inline]] inline bool accumulateInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
-                                                     const void* u, const fxpArrayProp_tag* uProp,
-                                                     bool subtract, bool firstOnly)
+/// y += u, or y -= u, for all outputs or the first only. A scalar input is cast and logged once. `Parts` as for
+/// `convertInWordsOf`.
+template <Parts kParts>
+[[gnu::always_inline]] inline bool accumulateInWordsOf(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                       const void* u, const fxpArrayProp_tag* uProp,
+                                                       bool subtract, bool firstOnly)
 {
+    constexpr bool kComplex = kParts == Parts::Complex;
     WordArray out;
     WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
-        !(firstOnly || expandsTo(in.width(), out.width())))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
+        !(firstOnly || expandsTo(in.width(), out.width())) || (kComplex && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -434,6 +437,10 @@ inline void accumulateParts(const WordArray& out, const WordArray& in, std::size
     const WordResults terms(call, out, shift.left);
     const WordResults sums(call, out, 0);
     const WordRounder round(shift.right, call.modes().rounding);
+    if constexpr (kComplex) {
+        accumulateParts(out, in, count, subtract, terms, sums, round);
+        return true;
+    }
     if (count == 1) {
         WordArray::Int value = round(in[0]);
         if (!terms.fit(value))
@@ -472,31 +479,20 @@ inline void accumulateParts(const WordArray& out, const WordArray& in, std::size
     return true;
 }
 
-/// The same into a complex output, taken out of line.
+[[gnu::always_inline]] inline bool accumulateInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                     const void* u, const fxpArrayProp_tag* uProp,
+                                                     bool subtract, bool firstOnly)
+{
+    return accumulateInWordsOf<Parts::Real>(call, y, yProp, u, uProp, subtract, firstOnly);
+}
+
+/// Complex outputs, taken out of line.
 [[gnu::noinline]] inline bool accumulateComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                        const void* u, const fxpArrayProp_tag* uProp,
                                                        bool subtract, bool firstOnly)
 {
-    WordArray out;
-    WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
-        !(firstOnly || expandsTo(in.width(), out.width())) || !out.isComplex())
-        return false;
-    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
-
-    const std::size_t count = firstOnly ? 1 : out.width();
-    const WordResults terms(call, out, shift.left);
-    const WordResults sums(call, out, 0);
-    const WordRounder round(shift.right, call.modes().rounding);
-    accumulateParts(out, in, count, subtract, terms, sums, round);
-    return true;
+    return accumulateInWordsOf<Parts::Complex>(call, y, yProp, u, uProp, subtract, firstOnly);
 }
-
 /// A product into a complex output. Both parts of an element are formed before either is stored. Of two complex
 /// operands each partial product and sum is logged in the output's type; otherwise each product is logged in
 /// its storage type, and real operands give the imaginary part zero, which is logged once.
@@ -549,18 +545,21 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
     out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
 }
 
-/// y = a * b. A scalar input enters every product.
-[[gnu::always_inline]] inline bool multiplyInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
-                                                   const void* a, const fxpArrayProp_tag* aProp, const void* b,
-                                                   const fxpArrayProp_tag* bProp)
+/// y = a * b. A scalar input enters every product. `Parts` as for `convertInWordsOf`.
+template <Parts kParts>
+[[gnu::always_inline]] inline bool multiplyInWordsOf(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                     const void* a, const fxpArrayProp_tag* aProp,
+                                                     const void* b, const fxpArrayProp_tag* bProp)
 {
+    constexpr bool kComplex = kParts == Parts::Complex;
     WordArray out;
     WordArray left;
     WordArray right;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
-        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()))
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, kComplex) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, kComplex) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
+        (kComplex && !out.isComplex()))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -570,6 +569,10 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
         return true; // nothing that a stopped call does can be seen
 
     const WordRounder round(shift.right, call.modes().rounding);
+    if constexpr (kComplex) {
+        multiplyParts(call, out, left, right, shift.left, round);
+        return true;
+    }
     const WordResults results(call, out, shift.left);
     if (out.width() == 1) {
         WordArray::Int value = round(left[0] * right[0]);
@@ -590,31 +593,20 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
     return true;
 }
 
-/// The same into a complex output, taken out of line.
+[[gnu::always_inline]] inline bool multiplyInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                   const void* a, const fxpArrayProp_tag* aProp, const void* b,
+                                                   const fxpArrayProp_tag* bProp)
+{
+    return multiplyInWordsOf<Parts::Real>(call, y, yProp, a, aProp, b, bProp);
+}
+
+/// Complex outputs, taken out of line.
 [[gnu::noinline]] inline bool multiplyComplexInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                      const void* a, const fxpArrayProp_tag* aProp,
                                                      const void* b, const fxpArrayProp_tag* bProp)
 {
-    WordArray out;
-    WordArray left;
-    WordArray right;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, true) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, true) ||
-        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) || !out.isComplex())
-        return false;
-    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
-                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
-
-    const WordRounder round(shift.right, call.modes().rounding);
-    multiplyParts(call, out, left, right, shift.left, round);
-    return true;
+    return multiplyInWordsOf<Parts::Complex>(call, y, yProp, a, aProp, b, bProp);
 }
-
 /// The sum of the products a[k] * b[k] of two inputs that both have `count` elements, side by side in integers
 /// of `Stored`, when the products need no rounding and no sum can leave the output's range.
 template <class Stored>
