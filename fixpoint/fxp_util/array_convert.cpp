@@ -2,6 +2,7 @@
 
 #include "fxp_util/loop/checks.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/loop/word_arrays.hpp"
 
@@ -75,7 +76,9 @@ private:
                                   const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    return convertInWords(call, y, yProp, u, uProp) ? call.finish() : convertEach(call, y, yProp, u, uProp);
+    return convertShortScalar(call, y, yProp, u, uProp) || convertInWords(call, y, yProp, u, uProp)
+               ? call.finish()
+               : convertEach(call, y, yProp, u, uProp);
 }
 
 void* fxpConvert_Thin2Bool(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

@@ -1,7 +1,7 @@
 #pragma once
 
 // A simulator mostly calls with one short element, and then setting up views and steps would cost more than the
-// arithmetic. These two routines do such a call straight in a machine word, with a third fewer instructions
+// arithmetic. These routines do such a call straight in a machine word, with a third fewer instructions
 // than the word arrays of word_arrays.hpp, which take the calls of a few elements. They take only arguments
 // that pass every check, and return false, having done nothing, for all others. Their callers inline them whole
 // and keep the general way out of line, since a second stack frame would be a tenth of the cost.
@@ -107,6 +107,24 @@ private:
 
     const fxpArrayProp_tag& prop_;
 };
+
+/// y = u, cast into y's type.
+[[gnu::always_inline]] inline bool convertShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                      const void* u, const fxpArrayProp_tag* uProp)
+{
+    using Int = ShortScalar::Int;
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+        return false;
+    const ShortScalar out(*yProp);
+    const ShortScalar in(*uProp);
+
+    const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
+    Int value = in.load(u);
+    if (shift.right != 0)
+        value = Rounder<Int>(shift.right, call.modes().rounding)(value);
+    out.store(call, y, out.fitted(call, value, shift.left));
+    return true;
+}
 
 /// y += u, or y -= u.
 [[gnu::always_inline]] inline bool accumulateShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
