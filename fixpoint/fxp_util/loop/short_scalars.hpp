@@ -108,21 +108,26 @@ private:
     const fxpArrayProp_tag& prop_;
 };
 
-/// y = u, cast into y's type.
-[[gnu::always_inline]] inline bool convertShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
-                                                      const void* u, const fxpArrayProp_tag* uProp)
+/// The element at `u` cast into the type of `out`: rounded, and fitted with an event if it leaves the range.
+[[gnu::always_inline]] inline ShortScalar::Int castShortScalar(Call& call, const ShortScalar& out,
+                                                               const ShortScalar& in, const void* u)
 {
     using Int = ShortScalar::Int;
-    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
-        return false;
-    const ShortScalar out(*yProp);
-    const ShortScalar in(*uProp);
-
     const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
     Int value = in.load(u);
     if (shift.right != 0)
         value = Rounder<Int>(shift.right, call.modes().rounding)(value);
-    out.store(call, y, out.fitted(call, value, shift.left));
+    return out.fitted(call, value, shift.left);
+}
+
+/// y = u, cast into y's type.
+[[gnu::always_inline]] inline bool convertShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                      const void* u, const fxpArrayProp_tag* uProp)
+{
+    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+        return false;
+    const ShortScalar out(*yProp);
+    out.store(call, y, castShortScalar(call, out, ShortScalar(*uProp), u));
     return true;
 }
 
@@ -135,13 +140,7 @@ private:
     if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
         return false;
     const ShortScalar out(*yProp);
-    const ShortScalar in(*uProp);
-
-    const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
-    Int term = in.load(u);
-    if (shift.right != 0)
-        term = Rounder<Int>(shift.right, call.modes().rounding)(term);
-    term = out.fitted(call, term, shift.left);
+    const Int term = castShortScalar(call, out, ShortScalar(*uProp), u);
     out.log(call, term);
     out.store(call, y, out.fitted(call, out.load(y) + (subtract ? -term : term), 0));
     return true;
