@@ -515,8 +515,37 @@ std::size_t WordPrelookup::locate(std::size_t count, bool& isOutOfRange) const
     const std::int64_t last = self.last_;
     const std::size_t lastIndex = self.maxIndex_;
     const auto x = [&self](std::size_t k) { return self.breakpoints_.read<Element>(k); };
+    // A bisection from the middle probes as `fxpLookupBisect` does. Each step waits for the one before, but the
+    // bisections of several elements do not wait for each other, so groups of them are taken side by side: all
+    // take as many steps as the longest, and one that has ended probes its left breakpoint again, which changes
+    // nothing. They only compare, so the elements of a group that the general way takes have cost nothing.
+    constexpr std::size_t kWays = kSearch == LOOKUP_SEARCH_BINARY ? 4 : 1;
+    const bool bisectsInGroups = kSearch == LOOKUP_SEARCH_BINARY && !self.readsPrevious_;
+    const std::size_t bisectionSteps = std::bit_width(lastInterval(lastIndex));
+    std::array<std::size_t, kWays> grouped{};
+    const auto bisectGroup = [&](std::size_t start) {
+        std::array<std::int64_t, kWays> inputs;
+        std::array<std::size_t, kWays> right;
+        for (std::size_t j = 0; j < kWays; ++j) {
+            inputs[j] = self.inputs_.read<Element>(start + j);
+            grouped[j] = 0;
+            right[j] = lastIndex;
+        }
+        for (std::size_t step = 0; step < bisectionSteps; ++step) {
+            for (std::size_t j = 0; j < kWays; ++j) {
+                const std::size_t probe = (grouped[j] + right[j]) / 2;
+                const bool isBelowProbe = inputs[j] < x(probe);
+                grouped[j] = isBelowProbe ? grouped[j] : probe;
+                right[j] = isBelowProbe ? probe : right[j];
+            }
+        }
+    };
+    // The last elements, too few for a group, are bisected one by one.
+    const std::size_t inGroups = bisectsInGroups ? count - count % kWays : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t u = self.inputs_.read<Element>(i);
+        if (i < inGroups && i % kWays == 0)
+            bisectGroup(i);
         std::size_t k = 0;
         std::int64_t fraction = self.zero_;
         if (u < first) [[unlikely]] {
@@ -534,6 +563,8 @@ std::size_t WordPrelookup::locate(std::size_t count, bool& isOutOfRange) const
                 k = std::min<std::size_t>(std::min<std::size_t>(steps, lastIndex), lastInterval(lastIndex));
                 if (isBelow(k) || !isBelow(k + 1))
                     k = fxpLookupBisect(k, lastIndex, isBelow);
+            } else if (i < inGroups) {
+                k = grouped[i % kWays];
             } else {
                 std::size_t start = lastIndex / 2;
                 if (self.readsPrevious_) {
