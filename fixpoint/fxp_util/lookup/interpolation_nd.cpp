@@ -6,7 +6,10 @@
 #include "fxp_util/lookup/multilinear.hpp"
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/loop/vectorised.hpp"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -360,6 +363,51 @@ public:
     }
     void reportOutOfRange() const { outOfRange_(); }
 
+    /// The values of `count` elements from `first` on, which must exist.
+    void read(std::size_t first, std::size_t count, std::int64_t* values) const
+    {
+        // Without a branch: the word's bits, with the sign bit subtracted twice where it is signed.
+        const std::int64_t mask = static_cast<std::int64_t>(~std::uint64_t{0} >> padding_);
+        const std::int64_t signBit = std::int64_t{isSigned_} << (63 - padding_);
+        const auto readAll = [&]<class Stored>(Stored) {
+            const std::byte* from = first_ + first * stride_;
+            const auto extend = [&](Stored stored) {
+                return ((static_cast<std::int64_t>(stored) & mask) ^ signBit) - signBit;
+            };
+            if (stride_ == sizeof(Stored)) {
+                for (std::size_t k = 0; k < count; ++k)
+                    values[k] = extend(read<Stored>(from + k * sizeof(Stored)));
+            } else {
+                for (std::size_t k = 0; k < count; ++k)
+                    values[k] = extend(read<Stored>(from + k * stride_));
+            }
+        };
+        switch (format_.container()) {
+        case ThinFormat::Container::Int8:
+            return readAll(std::uint8_t{});
+        case ThinFormat::Container::Int16:
+            return readAll(std::uint16_t{});
+        default:
+            return readAll(std::uint32_t{});
+        }
+    }
+
+    /// Whether no value lies beyond a limit or outside `lowest` to `highest`, so that none would be reported.
+    bool holdsAll(const std::int64_t* values, std::size_t count, std::int64_t lowest,
+                  std::int64_t highest) const
+    {
+        const std::int64_t low = testsLower_ ? std::max(lower_, lowest) : lowest;
+        const std::int64_t high = testsUpper_ ? std::min(upper_, highest) : highest;
+        if (low > high)
+            return false;
+        // Unsigned differences compare both ends at once, without a branch.
+        const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+        std::uint64_t outside = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            outside |= static_cast<std::uint64_t>(values[k]) - static_cast<std::uint64_t>(low) > span;
+        return outside == 0;
+    }
+
 private:
     /// The stored integer, as the thin format loads it: its container's low bits, extended by the sign.
     std::int64_t load(const void* element) const
@@ -382,7 +430,7 @@ private:
     }
 
     template <class Stored>
-    static std::uint64_t read(const void* element)
+    static Stored read(const void* element)
     {
         Stored stored;
         std::memcpy(&stored, element, sizeof stored);
@@ -525,10 +573,29 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
     }
     std::vector<TableIndex> picked(interpolated);
     const WordSelectors select(request, shape, interpolated);
-    // Nothing here can stop the call, so every element is stored, as its bytes.
     auto* const to = static_cast<std::byte*>(y);
     const std::size_t size = out.partSize();
-    for (std::size_t k = 0; k < out.width() && !call.stopped(); ++k) {
+    const auto store = [&](std::size_t k, TableIndex element) {
+        const std::byte* from = table.address(element);
+        switch (size) {
+        case 1:
+            std::memcpy(to + k, from, 1);
+            break;
+        case 2:
+            std::memcpy(to + 2 * k, from, 2);
+            break;
+        case 4:
+            std::memcpy(to + 4 * k, from, 4);
+            break;
+        case 8:
+            std::memcpy(to + 8 * k, from, 8);
+            break;
+        default:
+            out.storeBytes(k, from, 1);
+            break;
+        }
+    };
+    const auto pickOne = [&](std::size_t k) {
         TableIndex element = 0;
         for (unsigned dim = 0; dim < interpolated; ++dim) {
             const WordAxis& axis = axes[dim];
@@ -557,23 +624,80 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
             }
             element += picked[dim] * shape.stride(dim);
         }
-        const std::byte* from = table.address(element + select(k));
-        switch (size) {
+        store(k, element + select(k));
+    };
+
+    // Blocks of elements that no test would report are picked a dimension at a time, in loops without a
+    // branch; they ask the host only about fractions of the last interval, which it alone can judge. A block
+    // that would report goes element by element, in order. Like lanes, this reads a block before it stores
+    // it, which only an output that overlaps an input at another index could tell.
+    constexpr std::size_t kBlock = 64;
+    const bool picksInBlocks =
+        shape.dimensions == interpolated && !table.hasElementPointers() &&
+        std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });
+    const auto pickBlock = [&](std::size_t first, std::size_t count) {
+        std::array<std::int64_t, kBlock> indices;
+        std::array<std::int64_t, kBlock> fractions;
+        std::array<TableIndex, kBlock> elements;
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            const WordAxis& axis = axes[dim];
+            const TableIndex maxIndex = shape.maxIndex[dim];
+            axis.index.read(first, count, indices.data());
+            axis.fraction.read(first, count, fractions.data());
+            if (!axis.index.holdsAll(indices.data(), count, 0, static_cast<std::int64_t>(maxIndex)) ||
+                !axis.fraction.holdsAll(fractions.data(), count, std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max()))
+                return false;
+            // Held in locals, which no store to the arrays can change.
+            const TableIndex stride = shape.stride(dim);
+            const std::int64_t half = halves[dim];
+            const bool isFirst = dim == 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                auto at = static_cast<TableIndex>(indices[k]);
+                if (isNearest)
+                    at += static_cast<TableIndex>((at < maxIndex) & (fractions[k] >= half));
+                else if (!reachesLast && at == maxIndex - 1) [[unlikely]]
+                    at += info.selectsNextBreakpoint(axis.fraction.element(first + k), LOOKUP_INPUT_FRACTION,
+                                                     dim, roundsUp);
+                elements[k] = (isFirst ? 0 : elements[k]) + at * stride;
+            }
+        }
+        // The table is real and contiguous, and every element lies inside it.
+        const std::byte* const values = table.data();
+        const TableIndex lastElement = table.width() - 1;
+        const auto copyAll = [&, into = to + first * size](auto stored) {
+            const std::size_t bytes = sizeof stored;
+            for (std::size_t k = 0; k < count; ++k) {
+                std::memcpy(&stored, values + std::min(elements[k], lastElement) * bytes, bytes);
+                std::memcpy(into + k * bytes, &stored, bytes);
+            }
+        };
+        switch (size == table.partSize() ? size : 0) {
         case 1:
-            std::memcpy(to + k, from, 1);
+            copyAll(std::uint8_t{});
             break;
         case 2:
-            std::memcpy(to + 2 * k, from, 2);
+            copyAll(std::uint16_t{});
             break;
         case 4:
-            std::memcpy(to + 4 * k, from, 4);
+            copyAll(std::uint32_t{});
             break;
         case 8:
-            std::memcpy(to + 8 * k, from, 8);
+            copyAll(std::uint64_t{});
             break;
         default:
-            out.storeBytes(k, from, 1);
+            for (std::size_t k = 0; k < count; ++k)
+                store(first + k, elements[k]);
             break;
+        }
+        return true;
+    };
+    // Nothing here can stop the call, so every element is stored, as its bytes.
+    for (std::size_t first = 0; first < out.width(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, out.width() - first);
+        if (!picksInBlocks || !vectorised([&] { return pickBlock(first, count); })) {
+            for (std::size_t k = first; k < first + count; ++k)
+                pickOne(k);
         }
     }
     return true;

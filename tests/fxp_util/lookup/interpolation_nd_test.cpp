@@ -373,7 +373,10 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         const auto rangeCheck = static_cast<LookupRangeCheck>(random.between(0, 3));
         const bool chooseTypes = random.between(0, 3) != 0;
         const bool strict = random.between(0, 3) == 0;
-        const std::size_t count = static_cast<std::size_t>(random.between(1, 12));
+        // Long frames are taken in blocks, of which some hold an index to clamp and some do not.
+        const bool isLong = trial % 4 == 0;
+        const std::size_t count =
+            static_cast<std::size_t>(isLong ? random.between(13, 300) : random.between(1, 12));
 
         std::vector<unsigned> breakpoints;
         std::vector<Ints> indexValues;
@@ -384,8 +387,10 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             elements *= breakpoints.back();
             const std::size_t width = random.between(0, 4) == 0 ? 1 : count;
             Ints index(width);
+            const int top = static_cast<int>(breakpoints.back()) + 1;
             for (auto& value : index)
-                value = random.between(0, static_cast<int>(breakpoints.back()) + 1);
+                value =
+                    isLong && random.between(0, 150) != 0 ? random.between(0, top - 2) : random.between(0, top);
             indexValues.push_back(index);
             fractionValues.push_back(Array::ofStored(fractionType, random.stored(fractionType, width)));
         }
