@@ -752,6 +752,11 @@ public:
         const int shifted = std::max(std::min(bits, kRoomBits - up_) + up_ - down_, 0);
         testsRange_ = !to.holdsAll(shifted);
         bits_ = testsRange_ ? std::min(shifted, to.magnitudeBits) : shifted;
+        constexpr Bits kAll = ~Bits{0};
+        roomStart_ = guardsRoom_ ? static_cast<Bits>(-room_) : 0;
+        roomSpan_ = guardsRoom_ ? static_cast<Bits>(room_) * 2 - 1 : kAll;
+        rangeStart_ = testsRange_ ? static_cast<Bits>(to.lowest) : 0;
+        rangeSpan_ = testsRange_ ? static_cast<Bits>(to.highest) - static_cast<Bits>(to.lowest) : kAll;
     }
 
     /// A bound on the magnitude of the results.
@@ -767,8 +772,25 @@ public:
         return !testsRange_ || to_.holds(result);
     }
 
+    /// The same without a branch: the result where it is exact, and `holds` cleared where it is not. Any value
+    /// will do; a shift beyond the room wraps. Each test is one comparison of unsigned differences, and a test
+    /// that is not needed lets every value pass.
+    [[gnu::always_inline]] Int operator()(Int value, bool& holds) const
+    {
+        const Int result = static_cast<Int>(static_cast<Bits>(value) << up_) >> std::min(down_, kRoomBits);
+        holds &= (static_cast<Bits>(value) - roomStart_ <= roomSpan_) & ((value & lowBits_) == 0) &
+                 (static_cast<Bits>(result) - rangeStart_ <= rangeSpan_);
+        return result;
+    }
+
 private:
+    using Bits = std::conditional_t<std::is_same_v<Int, Int128>, UInt128, std::uint64_t>;
+
     WordRange<Int> to_;
+    Bits roomStart_;  ///< -room, or 0 where the room is not guarded.
+    Bits roomSpan_;   ///< 2 room - 1, or all values.
+    Bits rangeStart_; ///< The lowest value of the type, or 0 where it is not tested.
+    Bits rangeSpan_;  ///< The width of its range, or all values.
     int up_;
     int down_;
     bool guardsRoom_;
@@ -849,6 +871,33 @@ public:
         return !testsSum_ || sum_.holds(result);
     }
 
+    /// The same without a branch, for loops over many elements: the result where the planned step gives it,
+    /// and `holds` cleared where it would not.
+    [[gnu::always_inline]] Int operator()(Int left, Int right, std::int64_t fraction, bool isOnLast,
+                                          bool& holds) const
+    {
+        using Bits = std::make_unsigned_t<Int>;
+        const Int start = toStart_(left, holds);
+        bool changes = true;
+        const Int a = toOperand_(left, changes);
+        const Int b = toOperand_(right, changes);
+        const bool falls = isOrdered_ & (right < left);
+        const Int difference = falls ? a - b : b - a;
+        const bool isDifference = difference_.holds(difference);
+        const bool hasRoom = difference < productRoom_ && difference >= -productRoom_;
+        changes &= (!testsDifference_ | isDifference) & (!guardsProduct_ | hasRoom);
+        const Int product =
+            toProduct_(static_cast<Int>(static_cast<Bits>(difference) * static_cast<Bits>(fraction)), changes);
+        const Int change = toChange_(product, changes);
+        const Int result = static_cast<Int>(falls ? static_cast<Bits>(start) - static_cast<Bits>(change)
+                                                  : static_cast<Bits>(start) + static_cast<Bits>(change));
+        const bool isSum = sum_.holds(result);
+        changes &= !testsSum_ | isSum;
+        const bool staysAtStart = isOnLast | (isOrdered_ & (right == left));
+        holds &= staysAtStart | changes;
+        return staysAtStart ? start : result;
+    }
+
 private:
     bool isOrdered_;
     WordRange<Int> sum_;
@@ -899,6 +948,8 @@ public:
     {
         return std::ranges::all_of(steps_, [](const WordStep<Int>& step) { return step.isRoomy(); });
     }
+
+    const WordStep<Int>& step(std::size_t dim) const { return steps_[dim]; }
 
     /// The result over dimensions 0 to `dim` from element `offset` on, or false if it is not exact.
     bool along(std::size_t dim, TableIndex offset, Int& result) const
@@ -1019,61 +1070,180 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
     };
 
     std::size_t k = 0;
-    const auto interpolateEachWith = [&](const auto& interpolate) {
-        for (; k < out.width() && !call.stopped(); ++k) {
-            for (unsigned dim = 0; dim < interpolated; ++dim) {
-                const WordAxis& axis = axes[dim];
-                if (k > 0 && axis.isConstant())
-                    continue;
-                const std::int64_t index = axis.index[k];
-                const Range range = axis.index.testRange(index);
-                bool isClamped = false;
-                indices[dim] =
-                    clampedIndex(axis.index, axis.index.limited(index, range), shape.maxIndex[dim], isClamped);
-                clamped[dim] = isClamped;
-                const std::int64_t fraction = axis.fraction[k];
-                const Range fractionRange = axis.fraction.testRange(fraction);
-                if (!(reachesLast && indices[dim] == shape.maxIndex[dim])) {
-                    const Range used = clips ? fractionRange : Range::Within;
-                    fractions[dim] = axis.fraction.limited(fraction, used);
-                }
+    const auto interpolateOne = [&](const auto& interpolate) {
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            const WordAxis& axis = axes[dim];
+            if (k > 0 && axis.isConstant())
+                continue;
+            const std::int64_t index = axis.index[k];
+            const Range range = axis.index.testRange(index);
+            bool isClamped = false;
+            indices[dim] =
+                clampedIndex(axis.index, axis.index.limited(index, range), shape.maxIndex[dim], isClamped);
+            clamped[dim] = isClamped;
+            const std::int64_t fraction = axis.fraction[k];
+            const Range fractionRange = axis.fraction.testRange(fraction);
+            if (!(reachesLast && indices[dim] == shape.maxIndex[dim])) {
+                const Range used = clips ? fractionRange : Range::Within;
+                fractions[dim] = axis.fraction.limited(fraction, used);
             }
-            const TableIndex offset = select(k);
-            typename std::remove_cvref_t<decltype(interpolate)>::Value sum = 0;
-            Fat value;
-            if (interpolate.along(interpolated - 1, offset, sum)) {
-                if (narrowsInWords && narrowsInOneWord && std::is_same_v<decltype(sum), std::int64_t>) {
-                    const auto rounded = narrowOne.round(static_cast<std::int64_t>(sum));
-                    if (!narrowOne.fit.holds(rounded)) [[unlikely]]
-                        call.reportOutOfRange(narrowOne.fit.overflow());
-                    if (!call.stopped())
-                        storeWord(k, narrowOne.fit(rounded));
-                    continue;
-                }
-                if (narrowsInWords) {
-                    const Int128 rounded = narrow.round(Int128{sum});
-                    if (!narrow.fit.holds(rounded)) [[unlikely]]
-                        call.reportOutOfRange(narrow.fit.overflow());
-                    if (!call.stopped())
-                        storeWord(k, narrow.fit(rounded));
-                    continue;
-                }
-                value = toResult(sumWord.wrap(static_cast<UInt128>(Int128{sum})));
-            } else {
-                if (!general)
-                    general.emplace(call, intermediate, table, shape, interpolated, arithmetic);
-                std::vector<Fat> indexValues(interpolated);
-                std::vector<Fat> fractionValues(interpolated);
-                asWorkValues(indexValues.data(), fractionValues.data());
-                value = (*general)(offset, indexValues.data(), fractionValues.data()).re;
-            }
-            out.store(k, {value, Fat{}});
         }
+        const TableIndex offset = select(k);
+        typename std::remove_cvref_t<decltype(interpolate)>::Value sum = 0;
+        Fat value;
+        if (interpolate.along(interpolated - 1, offset, sum)) {
+            if (narrowsInWords && narrowsInOneWord && std::is_same_v<decltype(sum), std::int64_t>) {
+                const auto rounded = narrowOne.round(static_cast<std::int64_t>(sum));
+                if (!narrowOne.fit.holds(rounded)) [[unlikely]]
+                    call.reportOutOfRange(narrowOne.fit.overflow());
+                if (!call.stopped())
+                    storeWord(k, narrowOne.fit(rounded));
+                return;
+            }
+            if (narrowsInWords) {
+                const Int128 rounded = narrow.round(Int128{sum});
+                if (!narrow.fit.holds(rounded)) [[unlikely]]
+                    call.reportOutOfRange(narrow.fit.overflow());
+                if (!call.stopped())
+                    storeWord(k, narrow.fit(rounded));
+                return;
+            }
+            value = toResult(sumWord.wrap(static_cast<UInt128>(Int128{sum})));
+        } else {
+            if (!general)
+                general.emplace(call, intermediate, table, shape, interpolated, arithmetic);
+            std::vector<Fat> indexValues(interpolated);
+            std::vector<Fat> fractionValues(interpolated);
+            asWorkValues(indexValues.data(), fractionValues.data());
+            value = (*general)(offset, indexValues.data(), fractionValues.data()).re;
+        }
+        out.store(k, {value, Fat{}});
     };
-    if (inOneWord.isRoomy())
-        interpolateEachWith(inOneWord);
-    else
-        interpolateEachWith(inTwoWords);
+
+    // Blocks of elements of one or two dimensions whose every step the planned step gives, in one word, and
+    // that no test would report, are interpolated in loops without a branch. A block of which one element is
+    // not so goes element by element, in order. Like lanes, this reads a block before it stores it, which only
+    // an output that overlaps an input at another index could tell.
+    constexpr std::size_t kBlock = 64;
+    const bool interpolatesInBlocks =
+        inOneWord.isRoomy() && narrowsInWords && narrowsInOneWord && (interpolated == 1 || interpolated == 2) &&
+        shape.dimensions == interpolated && !table.hasElementPointers() &&
+        std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });
+    const auto interpolateBlock = [&](std::size_t first, std::size_t count) {
+        std::array<std::array<std::int64_t, kBlock>, 2> index;
+        std::array<std::array<std::int64_t, kBlock>, 2> fraction;
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            const WordAxis& axis = axes[dim];
+            axis.index.read(first, count, index[dim].data());
+            axis.fraction.read(first, count, fraction[dim].data());
+            if (!axis.index.holdsAll(index[dim].data(), count, 0,
+                                     static_cast<std::int64_t>(shape.maxIndex[dim])) ||
+                !axis.fraction.holdsAll(fraction[dim].data(), count, std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max()))
+                return false;
+        }
+        // The table is real and contiguous, and every element lies inside it.
+        std::array<std::int64_t, kBlock> results;
+        bool holds = true;
+        const auto interpolateAll = [&](auto stored) {
+            const auto* const values = table.data();
+            const TableIndex lastElement = table.width() - 1;
+            const std::size_t partSize = table.partSize();
+            const Word word(table.type());
+            const int padding = kBits<std::int64_t> - word.length;
+            const auto valueAt = [&](TableIndex element) {
+                std::memcpy(&stored, values + std::min(element, lastElement) * partSize, sizeof stored);
+                const std::uint64_t atTop = std::uint64_t{stored} << padding;
+                return word.isSigned ? static_cast<std::int64_t>(atTop) >> padding
+                                     : static_cast<std::int64_t>(atTop >> padding);
+            };
+            const WordStep<std::int64_t>& along0 = inOneWord.step(0);
+            const TableIndex stride0 = shape.stride(0);
+            const TableIndex max0 = shape.maxIndex[0];
+            if (interpolated == 1) {
+                for (std::size_t j = 0; j < count; ++j) {
+                    const auto at = static_cast<TableIndex>(index[0][j]);
+                    const bool isOnLast = at == max0;
+                    const std::int64_t left = valueAt(at * stride0);
+                    const std::int64_t right = valueAt((at + !isOnLast) * stride0);
+                    results[j] = along0(left, right, fraction[0][j], isOnLast, holds);
+                }
+                return;
+            }
+            const WordStep<std::int64_t>& along1 = inOneWord.step(1);
+            const TableIndex stride1 = shape.stride(1);
+            const TableIndex max1 = shape.maxIndex[1];
+            for (std::size_t j = 0; j < count; ++j) {
+                const auto at0 = static_cast<TableIndex>(index[0][j]);
+                const auto at1 = static_cast<TableIndex>(index[1][j]);
+                const bool isOnLast0 = at0 == max0;
+                const bool isOnLast1 = at1 == max1;
+                const TableIndex left0 = at0 * stride0;
+                const TableIndex right0 = (at0 + !isOnLast0) * stride0;
+                const TableIndex lower = at1 * stride1;
+                const TableIndex upper = (at1 + !isOnLast1) * stride1;
+                const std::int64_t low =
+                    along0(valueAt(lower + left0), valueAt(lower + right0), fraction[0][j], isOnLast0, holds);
+                // On the last breakpoint the upper row is not asked for.
+                bool holdsUpper = true;
+                const std::int64_t high = along0(valueAt(upper + left0), valueAt(upper + right0),
+                                                 fraction[0][j], isOnLast0, holdsUpper);
+                holds &= isOnLast1 | holdsUpper;
+                results[j] = along1(low, isOnLast1 ? low : high, fraction[1][j], isOnLast1, holds);
+            }
+        };
+        switch (ThinFormat(table.type()).container()) {
+        case ThinFormat::Container::Int8:
+            interpolateAll(std::uint8_t{});
+            break;
+        case ThinFormat::Container::Int16:
+            interpolateAll(std::uint16_t{});
+            break;
+        case ThinFormat::Container::Int32:
+            interpolateAll(std::uint32_t{});
+            break;
+        default:
+            interpolateAll(std::uint64_t{});
+            break;
+        }
+        std::array<std::int64_t, kBlock> rounded;
+        for (std::size_t j = 0; j < count; ++j) {
+            rounded[j] = narrowOne.round(results[j]);
+            holds &= narrowOne.fit.holds(rounded[j]);
+        }
+        if (!holds)
+            return false;
+        for (std::size_t j = 0; j < count; ++j)
+            storeWord(first + j, narrowOne.fit(rounded[j]));
+        // What the last element leaves, as the element loop leaves it; a fraction on the last breakpoint of a
+        // table that reaches it is not taken.
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            indices[dim] = static_cast<TableIndex>(index[dim][count - 1]);
+            clamped[dim] = 0;
+            for (std::size_t j = count; j-- > 0;) {
+                if (!(reachesLast && static_cast<TableIndex>(index[dim][j]) == shape.maxIndex[dim])) {
+                    fractions[dim] = fraction[dim][j];
+                    break;
+                }
+            }
+        }
+        return true;
+    };
+
+    if (inOneWord.isRoomy()) {
+        while (k < out.width() && !call.stopped()) {
+            const std::size_t end = std::min(out.width(), k + kBlock);
+            if (interpolatesInBlocks && interpolateBlock(k, end - k)) {
+                k = end;
+                continue;
+            }
+            for (; k < end && !call.stopped(); ++k)
+                interpolateOne(inOneWord);
+        }
+    } else {
+        for (; k < out.width() && !call.stopped(); ++k)
+            interpolateOne(inTwoWords);
+    }
     if (k > 0)
         asWorkValues(info.getWorkBuffer(LOOKUP_INDEX_BUFFER), info.getWorkBuffer(LOOKUP_FRACTION_BUFFER));
 }

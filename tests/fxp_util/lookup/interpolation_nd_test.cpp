@@ -360,21 +360,28 @@ struct Outcome {
 TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
 {
     Random random;
-    for (int trial = 0; trial < 1500; ++trial) {
-        const int dimensions = random.between(1, 3);
+    for (int trial = 0; trial < 4000; ++trial) {
+        // Long frames are taken in blocks. Theirs are mostly frames that a block can take whole: indices and
+        // fractions inside the table, results in the table's type; now and then an index is to be clamped.
+        const bool isLong = trial % 2 == 0;
+        const bool isQuiet = isLong && random.between(0, 1) != 0;
+        const int dimensions = random.between(1, isLong ? 2 : 3);
         const fxpOperationChoices& choices = random.choices();
         const Type tableType(random.between(0, 1) == 1, random.between(2, 32), random.between(-20, 4));
         const int fractionBits = random.between(2, 32);
         const Type fractionType(random.between(0, 3) == 0, fractionBits, -random.between(0, fractionBits));
-        const Type outType = random.between(0, 1) == 1 ? tableType : random.type(40, 24);
+        // A shorter output of the table's steps saturates or wraps some results and not others.
+        const Type shorter(tableType.isSigned(), std::max(tableType.wordLength - 3, 2),
+                           -tableType.fixedExponent);
+        const Type outType = isQuiet                     ? (random.between(0, 2) == 0 ? shorter : tableType)
+                             : random.between(0, 1) == 1 ? tableType
+                                                         : random.type(40, 24);
         const auto method = static_cast<LookupIntrp>(random.between(0, 3));
         const auto extrapolation = static_cast<LookupExtrp>(random.between(0, 1));
         const auto indexing = static_cast<IndexingConvention_tag>(random.between(0, 1));
         const auto rangeCheck = static_cast<LookupRangeCheck>(random.between(0, 3));
         const bool chooseTypes = random.between(0, 3) != 0;
         const bool strict = random.between(0, 3) == 0;
-        // Long frames are taken in blocks, of which some hold an index to clamp and some do not.
-        const bool isLong = trial % 4 == 0;
         const std::size_t count =
             static_cast<std::size_t>(isLong ? random.between(13, 300) : random.between(1, 12));
 
@@ -385,14 +392,25 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         for (int dim = 0; dim < dimensions; ++dim) {
             breakpoints.push_back(static_cast<unsigned>(random.between(1, 5)));
             elements *= breakpoints.back();
-            const std::size_t width = random.between(0, 4) == 0 ? 1 : count;
+            const std::size_t width = !isLong && random.between(0, 4) == 0 ? 1 : count;
             Ints index(width);
             const int top = static_cast<int>(breakpoints.back()) + 1;
             for (auto& value : index)
                 value =
                     isLong && random.between(0, 150) != 0 ? random.between(0, top - 2) : random.between(0, top);
             indexValues.push_back(index);
-            fractionValues.push_back(Array::ofStored(fractionType, random.stored(fractionType, width)));
+            Ints fraction = random.stored(fractionType, width);
+            if (isQuiet) {
+                // 1 in steps of 2^exponent, or 0 where a step is larger; now and then a little more, as
+                // extrapolation asks.
+                const int exponent = fractionType.fixedExponent;
+                const Int one = exponent > 0 ? Int{0} : Int{1} << -exponent;
+                const Int most =
+                    std::min<Int>(random.between(0, 2) == 0 ? one + one / 2 : one, model::max(fractionType));
+                for (Int& value : fraction)
+                    value = std::clamp<Int>(value, 0, most);
+            }
+            fractionValues.push_back(Array::ofStored(fractionType, fraction));
         }
         const Ints table = random.stored(tableType, elements);
 
