@@ -407,8 +407,12 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
                 const Int one = exponent > 0 ? Int{0} : Int{1} << -exponent;
                 const Int most =
                     std::min<Int>(random.between(0, 2) == 0 ? one + one / 2 : one, model::max(fractionType));
-                for (Int& value : fraction)
-                    value = std::clamp<Int>(value, 0, most);
+                for (Int& value : fraction) {
+                    if (value < 0)
+                        value = 0;
+                    else if (value > most)
+                        value = most;
+                }
             }
             fractionValues.push_back(Array::ofStored(fractionType, fraction));
         }
