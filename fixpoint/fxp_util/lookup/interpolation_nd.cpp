@@ -3,6 +3,7 @@
 #include <tarvon/interpolation_nd.hpp>
 
 #include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/lookup/exact_interpolation.hpp"
 #include "fxp_util/lookup/multilinear.hpp"
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/elementwise.hpp"
@@ -370,17 +371,18 @@ public:
         const std::int64_t mask = static_cast<std::int64_t>(~std::uint64_t{0} >> padding_);
         const std::int64_t signBit = std::int64_t{isSigned_} << (63 - padding_);
         const auto readAll = [&]<class Stored>(Stored) {
-            const std::byte* from = first_ + first * stride_;
-            const auto extend = [&](Stored stored) {
-                return ((static_cast<std::int64_t>(stored) & mask) ^ signBit) - signBit;
-            };
-            if (stride_ == sizeof(Stored)) {
-                for (std::size_t k = 0; k < count; ++k)
-                    values[k] = extend(read<Stored>(from + k * sizeof(Stored)));
-            } else {
-                for (std::size_t k = 0; k < count; ++k)
-                    values[k] = extend(read<Stored>(from + k * stride_));
-            }
+            vectorised([=, from = first_ + first * stride_, stride = stride_] {
+                const auto extend = [&](Stored stored) {
+                    return ((static_cast<std::int64_t>(stored) & mask) ^ signBit) - signBit;
+                };
+                if (stride == sizeof(Stored)) {
+                    for (std::size_t k = 0; k < count; ++k)
+                        values[k] = extend(read<Stored>(from + k * sizeof(Stored)));
+                } else {
+                    for (std::size_t k = 0; k < count; ++k)
+                        values[k] = extend(read<Stored>(from + k * stride));
+                }
+            });
         };
         switch (format_.container()) {
         case ThinFormat::Container::Int8:
@@ -402,10 +404,12 @@ public:
             return false;
         // Unsigned differences compare both ends at once, without a branch.
         const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-        std::uint64_t outside = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            outside |= static_cast<std::uint64_t>(values[k]) - static_cast<std::uint64_t>(low) > span;
-        return outside == 0;
+        return vectorised([=] {
+            std::uint64_t outside = 0;
+            for (std::size_t k = 0; k < count; ++k)
+                outside |= static_cast<std::uint64_t>(values[k]) - static_cast<std::uint64_t>(low) > span;
+            return outside == 0;
+        });
     }
 
 private:
@@ -1039,11 +1043,14 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
     const bool narrowsInOneWord = plan.shift.bitsNeeded <= kBits<std::int64_t>;
     const Narrowing<std::int64_t> narrowOne = plan.in<std::int64_t>();
     const ThinFormat resultFormat(resultType);
-    const auto storeWord = [&, at = static_cast<std::byte*>(y), size = out.partSize()](std::size_t k,
-                                                                                       Int128 stored) {
-        const auto write = [&](auto container) {
-            container = static_cast<decltype(container)>(stored);
-            std::memcpy(at + k * size, &container, sizeof container);
+    // Stores `count` stored integers from element `first` on, in the result's container.
+    const auto storeWords = [&, at = static_cast<std::byte*>(y),
+                             size = out.partSize()](std::size_t first, std::size_t count, const auto* values) {
+        const auto write = [&]<class Stored>(Stored) {
+            for (std::size_t j = 0; j < count; ++j) {
+                const auto stored = static_cast<Stored>(values[j]);
+                std::memcpy(at + (first + j) * size, &stored, sizeof stored);
+            }
         };
         switch (resultFormat.container()) {
         case ThinFormat::Container::Int8:
@@ -1056,6 +1063,7 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
             return write(std::uint64_t{});
         }
     };
+    const auto storeWord = [&](std::size_t k, Int128 stored) { storeWords(k, 1, &stored); };
     std::optional<Multilinear> general;
 
     // The values as the general way holds them, loaded or, for a clamped index, made.
@@ -1120,29 +1128,11 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
         out.store(k, {value, Fat{}});
     };
 
-    // Blocks of elements of one or two dimensions whose every step the planned step gives, in one word, and
-    // that no test would report, are interpolated in loops without a branch. A block of which one element is
-    // not so goes element by element, in order. Like lanes, this reads a block before it stores it, which only
-    // an output that overlaps an input at another index could tell.
+    // The planned step without a branch, for blocks that the exact interpolation does not take: every test that
+    // the step makes is kept, as a flag. The table is real and contiguous, and every element lies inside it.
     constexpr std::size_t kBlock = 64;
-    const bool interpolatesInBlocks =
-        inOneWord.isRoomy() && narrowsInWords && narrowsInOneWord && (interpolated == 1 || interpolated == 2) &&
-        shape.dimensions == interpolated && !table.hasElementPointers() &&
-        std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });
-    const auto interpolateBlock = [&](std::size_t first, std::size_t count) {
-        std::array<std::array<std::int64_t, kBlock>, 2> index;
-        std::array<std::array<std::int64_t, kBlock>, 2> fraction;
-        for (unsigned dim = 0; dim < interpolated; ++dim) {
-            const WordAxis& axis = axes[dim];
-            axis.index.read(first, count, index[dim].data());
-            axis.fraction.read(first, count, fraction[dim].data());
-            if (!axis.index.holdsAll(index[dim].data(), count, 0,
-                                     static_cast<std::int64_t>(shape.maxIndex[dim])) ||
-                !axis.fraction.holdsAll(fraction[dim].data(), count, std::numeric_limits<std::int64_t>::min(),
-                                        std::numeric_limits<std::int64_t>::max()))
-                return false;
-        }
-        // The table is real and contiguous, and every element lies inside it.
+    const auto stepsInOneWord = [&](const ExactInterpolation::Block& block,
+                                    std::array<std::int64_t, kBlock>& rounded) {
         std::array<std::int64_t, kBlock> results;
         bool holds = true;
         const auto interpolateAll = [&](auto stored) {
@@ -1161,35 +1151,35 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
             const TableIndex stride0 = shape.stride(0);
             const TableIndex max0 = shape.maxIndex[0];
             if (interpolated == 1) {
-                for (std::size_t j = 0; j < count; ++j) {
-                    const auto at = static_cast<TableIndex>(index[0][j]);
+                for (std::size_t j = 0; j < block.count; ++j) {
+                    const auto at = static_cast<TableIndex>(block.indices[0][j]);
                     const bool isOnLast = at == max0;
                     const std::int64_t left = valueAt(at * stride0);
                     const std::int64_t right = valueAt((at + !isOnLast) * stride0);
-                    results[j] = along0(left, right, fraction[0][j], isOnLast, holds);
+                    results[j] = along0(left, right, block.fractions[0][j], isOnLast, holds);
                 }
                 return;
             }
             const WordStep<std::int64_t>& along1 = inOneWord.step(1);
             const TableIndex stride1 = shape.stride(1);
             const TableIndex max1 = shape.maxIndex[1];
-            for (std::size_t j = 0; j < count; ++j) {
-                const auto at0 = static_cast<TableIndex>(index[0][j]);
-                const auto at1 = static_cast<TableIndex>(index[1][j]);
+            for (std::size_t j = 0; j < block.count; ++j) {
+                const auto at0 = static_cast<TableIndex>(block.indices[0][j]);
+                const auto at1 = static_cast<TableIndex>(block.indices[1][j]);
                 const bool isOnLast0 = at0 == max0;
                 const bool isOnLast1 = at1 == max1;
                 const TableIndex left0 = at0 * stride0;
                 const TableIndex right0 = (at0 + !isOnLast0) * stride0;
                 const TableIndex lower = at1 * stride1;
                 const TableIndex upper = (at1 + !isOnLast1) * stride1;
-                const std::int64_t low =
-                    along0(valueAt(lower + left0), valueAt(lower + right0), fraction[0][j], isOnLast0, holds);
+                const std::int64_t low = along0(valueAt(lower + left0), valueAt(lower + right0),
+                                                block.fractions[0][j], isOnLast0, holds);
                 // On the last breakpoint the upper row is not asked for.
                 bool holdsUpper = true;
                 const std::int64_t high = along0(valueAt(upper + left0), valueAt(upper + right0),
-                                                 fraction[0][j], isOnLast0, holdsUpper);
+                                                 block.fractions[0][j], isOnLast0, holdsUpper);
                 holds &= isOnLast1 | holdsUpper;
-                results[j] = along1(low, isOnLast1 ? low : high, fraction[1][j], isOnLast1, holds);
+                results[j] = along1(low, isOnLast1 ? low : high, block.fractions[1][j], isOnLast1, holds);
             }
         };
         switch (ThinFormat(table.type()).container()) {
@@ -1206,15 +1196,45 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
             interpolateAll(std::uint64_t{});
             break;
         }
-        std::array<std::int64_t, kBlock> rounded;
-        for (std::size_t j = 0; j < count; ++j) {
-            rounded[j] = narrowOne.round(results[j]);
-            holds &= narrowOne.fit.holds(rounded[j]);
+        for (std::size_t j = 0; j < block.count; ++j) {
+            const std::int64_t exact = narrowOne.round(results[j]);
+            holds &= narrowOne.fit.holds(exact);
+            rounded[j] = narrowOne.fit(exact);
         }
-        if (!holds)
+        return holds;
+    };
+
+    // Blocks of elements of one or two dimensions that the exact interpolation takes, or whose every step the
+    // planned step gives in one word, and that no test would report, are interpolated in loops without a
+    // branch. A block of which one element is not so goes element by element, in order. Like lanes, this reads
+    // a block before it stores it, which only an output that overlaps an input at another index could tell.
+    const bool takesBlocks = (interpolated == 1 || interpolated == 2) && shape.dimensions == interpolated &&
+                             !table.hasElementPointers() &&
+                             std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });
+    const bool stepsInBlocks = takesBlocks && inOneWord.isRoomy() && narrowsInWords && narrowsInOneWord;
+    const std::optional<ExactInterpolation> exact =
+        takesBlocks ? ExactInterpolation::of(table, shape, arithmetic, call.modes()) : std::nullopt;
+    const auto interpolateBlock = [&](std::size_t first, std::size_t count) {
+        std::array<std::array<std::int64_t, kBlock>, 2> index;
+        std::array<std::array<std::int64_t, kBlock>, 2> fraction;
+        for (unsigned dim = 0; dim < interpolated; ++dim) {
+            const WordAxis& axis = axes[dim];
+            axis.index.read(first, count, index[dim].data());
+            axis.fraction.read(first, count, fraction[dim].data());
+            if (!axis.index.holdsAll(index[dim].data(), count, 0,
+                                     static_cast<std::int64_t>(shape.maxIndex[dim])) ||
+                !axis.fraction.holdsAll(fraction[dim].data(), count, std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max()))
+                return false;
+        }
+        std::array<std::int64_t, kBlock> rounded;
+        const ExactInterpolation::Block block{
+            {index[0].data(), index[1].data()}, {fraction[0].data(), fraction[1].data()}, count};
+        const bool isDone = exact && exact->takes(block) ? (*exact)(block, rounded.data())
+                                                         : stepsInBlocks && stepsInOneWord(block, rounded);
+        if (!isDone)
             return false;
-        for (std::size_t j = 0; j < count; ++j)
-            storeWord(first + j, narrowOne.fit(rounded[j]));
+        storeWords(first, count, rounded.data());
         // What the last element leaves, as the element loop leaves it; a fraction on the last breakpoint of a
         // table that reaches it is not taken.
         for (unsigned dim = 0; dim < interpolated; ++dim) {
@@ -1230,20 +1250,21 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
         return true;
     };
 
-    if (inOneWord.isRoomy()) {
+    const auto interpolateAll = [&](const auto& interpolate) {
         while (k < out.width() && !call.stopped()) {
             const std::size_t end = std::min(out.width(), k + kBlock);
-            if (interpolatesInBlocks && interpolateBlock(k, end - k)) {
+            if ((exact || stepsInBlocks) && interpolateBlock(k, end - k)) {
                 k = end;
                 continue;
             }
             for (; k < end && !call.stopped(); ++k)
-                interpolateOne(inOneWord);
+                interpolateOne(interpolate);
         }
-    } else {
-        for (; k < out.width() && !call.stopped(); ++k)
-            interpolateOne(inTwoWords);
-    }
+    };
+    if (inOneWord.isRoomy())
+        interpolateAll(inOneWord);
+    else
+        interpolateAll(inTwoWords);
     if (k > 0)
         asWorkValues(info.getWorkBuffer(LOOKUP_INDEX_BUFFER), info.getWorkBuffer(LOOKUP_FRACTION_BUFFER));
 }

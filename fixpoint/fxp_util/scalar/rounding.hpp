@@ -92,6 +92,9 @@ public:
 
     constexpr Int operator()(Int value) const { return saturates() ? saturated(value) : wrapped(value); }
 
+    /// The fitted value of one that it holds, whatever the mode.
+    constexpr Int held(Int value) const { return static_cast<Int>(static_cast<Bits>(value) << shift_); }
+
     constexpr Int saturated(Int value) const
     {
         // All is read before anything is chosen, which a loop needs in order to be vectorised.

@@ -365,22 +365,29 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         // fractions inside the table, results in the table's type; now and then an index is to be clamped.
         const bool isLong = trial % 2 == 0;
         const bool isQuiet = isLong && random.between(0, 1) != 0;
-        const int dimensions = random.between(1, isLong ? 2 : 3);
+        // Now and then tables and fractions of 32 bits, whose exact results need all of 64 bits and more.
+        const bool isWide = isQuiet && random.between(0, 3) == 0;
+        const int dimensions = isWide ? 2 : random.between(1, isLong ? 2 : 3);
         const fxpOperationChoices& choices = random.choices();
-        const Type tableType(random.between(0, 1) == 1, random.between(2, 32), random.between(-20, 4));
-        const int fractionBits = random.between(2, 32);
-        const Type fractionType(random.between(0, 3) == 0, fractionBits, -random.between(0, fractionBits));
-        // A shorter output of the table's steps saturates or wraps some results and not others.
+        const Type tableType(random.between(0, 1) == 1, isWide ? 32 : random.between(2, 32),
+                             random.between(-20, 4));
+        const int fractionBits = isWide ? 32 : random.between(2, 32);
+        const Type fractionType(random.between(0, 3) == 0, fractionBits,
+                                isWide ? random.between(30, 32) : random.between(0, fractionBits));
+        // A shorter output of the table's steps saturates or wraps some results and not others; an unsigned
+        // one, only those below zero.
         const Type shorter(tableType.isSigned(), std::max(tableType.wordLength - 3, 2),
                            -tableType.fixedExponent);
-        const Type outType = isQuiet                     ? (random.between(0, 2) == 0 ? shorter : tableType)
-                             : random.between(0, 1) == 1 ? tableType
-                                                         : random.type(40, 24);
-        const auto method = static_cast<LookupIntrp>(random.between(0, 3));
+        const Type unsignedOut(false, tableType.wordLength, -tableType.fixedExponent);
+        const Type quietOut = random.between(0, 2) == 0   ? shorter
+                              : random.between(0, 4) == 0 ? unsignedOut
+                                                          : tableType;
+        const Type outType = isQuiet ? quietOut : random.between(0, 1) == 1 ? tableType : random.type(40, 24);
+        const auto method = isWide ? LOOKUP_INTRP_LINEAR : static_cast<LookupIntrp>(random.between(0, 3));
         const auto extrapolation = static_cast<LookupExtrp>(random.between(0, 1));
         const auto indexing = static_cast<IndexingConvention_tag>(random.between(0, 1));
         const auto rangeCheck = static_cast<LookupRangeCheck>(random.between(0, 3));
-        const bool chooseTypes = random.between(0, 3) != 0;
+        const bool chooseTypes = isWide || random.between(0, 3) != 0;
         const bool strict = random.between(0, 3) == 0;
         const std::size_t count =
             static_cast<std::size_t>(isLong ? random.between(13, 300) : random.between(1, 12));
@@ -426,14 +433,28 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             context.client().eventLevel = FXP_DIAG_ERROR;
         const bool logs = random.between(0, 3) == 0;
         tarvon::host::ArrayInputs::Intermediates intermediates;
-        fxpGetInterpIntermediate(context, &tableType, &fractionType, &tableType, dimensions, &sumType);
+        // Beside a type longer than the target's integers, the sums of wide frames are as long as they need.
+        const Type other = isWide ? sfix(40) : tableType;
+        fxpGetInterpIntermediate(context, &other, &fractionType, &tableType, dimensions, &sumType);
         fxpMakeDifferenceType(context, &tableType, &tableType, &tableType, &tableDifference,
                               &intermediates.tableMethod);
         fxpMakeDifferenceType(context, &sumType, &tableType, &tableType, &sumDifference,
                               &intermediates.resultMethod);
-        const Array descriptors[] = {{sumType, {}}, {tableDifference, {}}, {sumDifference, {}}};
+        Array descriptors[] = {{sumType, {}}, {tableDifference, {}}, {sumDifference, {}}};
+        // Now and then products of another type, shorter or in coarser steps, which may round or overflow
+        // where the sums would not.
+        const Type productType(sumType.isSigned(), std::max(sumType.wordLength - random.between(0, 24), 2),
+                               -sumType.fixedExponent - random.between(0, 2));
+        fxpArrayProp_tag sums = *descriptors[0].prop();
+        if (random.between(0, 2) == 0)
+            sums.operationDataType = &productType;
+        // Now and then differences of the table in steps coarser than its own, which round.
+        const Type coarser(tableDifference.isSigned(), tableDifference.wordLength,
+                           -tableDifference.fixedExponent - 1);
+        if (random.between(0, 5) == 0)
+            descriptors[1] = Array(coarser, {});
         if (chooseTypes) {
-            intermediates.results = descriptors[0].prop();
+            intermediates.results = &sums;
             intermediates.tableDifferences = descriptors[1].prop();
             intermediates.resultDifferences = descriptors[2].prop();
         }
