@@ -23,11 +23,28 @@ unsigned sizeOf(const fxpDataTypeProp& type)
 }
 
 template <class Stored>
-Stored read(const void* element, std::size_t size = sizeof(Stored))
+Stored read(const void* element)
 {
-    Stored stored{};
-    std::memcpy(&stored, element, size);
+    Stored stored;
+    std::memcpy(&stored, element, sizeof stored);
     return stored;
+}
+
+/// The bits of an integer element of 1, 2, 4, 8 or 16 bytes, without a sign.
+Bits readBits(const void* element, unsigned size)
+{
+    switch (size) {
+    case 1:
+        return read<std::uint8_t>(element);
+    case 2:
+        return read<std::uint16_t>(element);
+    case 4:
+        return read<std::uint32_t>(element);
+    case 8:
+        return read<std::uint64_t>(element);
+    default:
+        return read<Bits>(element);
+    }
 }
 
 /// Compares two elements exactly.
@@ -40,7 +57,7 @@ std::partial_ordering compare(const void* a, const void* b, const fxpDataTypePro
 
     // At the top of the integer and with their sign bits flipped, words are in the order of their patterns.
     const auto pattern = [&](const void* element) {
-        const Bits word = read<Bits>(element, sizeOf(type));
+        const Bits word = readBits(element, sizeOf(type));
         return (type.isBoolean() ? Bits{word != 0} : word) << (kMaxWordLength - wordLengthOf(type)) ^
                Bits { type.isSigned() } << (kMaxWordLength - 1);
     };

@@ -660,10 +660,20 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
                 auto at = static_cast<TableIndex>(indices[k]);
                 if (isNearest)
                     at += static_cast<TableIndex>((at < maxIndex) & (fractions[k] >= half));
-                else if (!reachesLast && at == maxIndex - 1) [[unlikely]]
-                    at += info.selectsNextBreakpoint(axis.fraction.element(first + k), LOOKUP_INPUT_FRACTION,
-                                                     dim, roundsUp);
                 elements[k] = (isFirst ? 0 : elements[k]) + at * stride;
+            }
+            // Below and above move up from the last interval only where the host says so.
+            if (!isNearest && !reachesLast) {
+                static_assert(kBlock <= kBits<std::uint64_t>);
+                const auto last = static_cast<std::int64_t>(maxIndex) - 1;
+                std::uint64_t onLast = 0;
+                for (std::size_t k = 0; k < count; ++k)
+                    onLast |= std::uint64_t{indices[k] == last} << k;
+                for (; onLast != 0; onLast &= onLast - 1) {
+                    const auto k = static_cast<std::size_t>(std::countr_zero(onLast));
+                    elements[k] += stride * info.selectsNextBreakpoint(axis.fraction.element(first + k),
+                                                                       LOOKUP_INPUT_FRACTION, dim, roundsUp);
+                }
             }
         }
         // The table is real and contiguous, and every element lies inside it.
