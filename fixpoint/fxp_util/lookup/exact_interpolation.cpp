@@ -98,8 +98,10 @@ std::optional<ExactInterpolation> ExactInterpolation::of(const Input& table, con
     const fxpDataTypeProp& sum = *arithmetic.intermediate.storageDataType;
     const fxpDataTypeProp& result = *arithmetic.result.storageDataType;
     const std::int64_t fractionBits = -exponentOf(fraction);
-    if (dimensions < 1 || dimensions > 2 || lastElement >= table.width() || fractionBits < 0 ||
-        fractionBits > kBits<std::int64_t> - 2) // 1 in the fraction's steps fits a machine word.
+    // The results are stored as machine words; 1 in the fraction's steps fits one.
+    if (dimensions < 1 || dimensions > 2 || lastElement >= table.width() || !result.isFixedPoint() ||
+        !result.isBinaryPoint() || result.wordLength > kBits<std::int64_t> || fractionBits < 0 ||
+        fractionBits > kBits<std::int64_t> - 2)
         return {};
 
     const Word word(table.type());

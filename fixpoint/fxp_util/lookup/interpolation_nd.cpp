@@ -1218,10 +1218,10 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
     // planned step gives in one word, and that no test would report, are interpolated in loops without a
     // branch. A block of which one element is not so goes element by element, in order. Like lanes, this reads
     // a block before it stores it, which only an output that overlaps an input at another index could tell.
-    const bool takesBlocks = (interpolated == 1 || interpolated == 2) && shape.dimensions == interpolated &&
-                             !table.hasElementPointers() &&
+    const bool takesBlocks = narrowsInWords && (interpolated == 1 || interpolated == 2) &&
+                             shape.dimensions == interpolated && !table.hasElementPointers() &&
                              std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });
-    const bool stepsInBlocks = takesBlocks && inOneWord.isRoomy() && narrowsInWords && narrowsInOneWord;
+    const bool stepsInBlocks = takesBlocks && inOneWord.isRoomy() && narrowsInOneWord;
     const std::optional<ExactInterpolation> exact =
         takesBlocks ? ExactInterpolation::of(table, shape, arithmetic, call.modes()) : std::nullopt;
     const auto interpolateBlock = [&](std::size_t first, std::size_t count) {

@@ -54,6 +54,15 @@ public:
         return floor + (((value & dropped_) + addend) >> shift_);
     }
 
+    /// The same for the value floor * 2^shift + dropped, given in those parts, with `dropped` from 0 to
+    /// 2^shift - 1: so a value longer than `Int` rounds in it. The shift must be below kBits<Int> - 1.
+    constexpr Int operator()(Int floor, Wrapping<Int> dropped) const
+    {
+        // The value has the floor's sign. An addend for a negative value may wrap, which the sum undoes.
+        const Int addend = always_ + ((floor >> (kBits<Int> - 1)) & ifNegative_) + (floor & ifOdd_);
+        return floor + static_cast<Int>((dropped + static_cast<Wrapping<Int>>(addend)) >> shift_);
+    }
+
     /// The largest value that rounds to `rounded`, which must not be negative.
     constexpr Int largestGiving(Int rounded) const
     {

@@ -379,9 +379,13 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         const Type shorter(tableType.isSigned(), std::max(tableType.wordLength - 3, 2),
                            -tableType.fixedExponent);
         const Type unsignedOut(false, tableType.wordLength, -tableType.fixedExponent);
-        const Type quietOut = random.between(0, 2) == 0   ? shorter
-                              : random.between(0, 4) == 0 ? unsignedOut
-                                                          : tableType;
+        // Outputs beyond a machine word, or of no binary point, take other ways.
+        const Type otherOut = random.between(0, 1) == 0 ? kDouble : sfix(100, 40 - tableType.fixedExponent);
+        const int quietKind = random.between(0, 14);
+        const Type quietOut = quietKind < 5   ? shorter
+                              : quietKind < 7 ? unsignedOut
+                              : quietKind < 8 ? otherOut
+                                              : tableType;
         const Type outType = isQuiet ? quietOut : random.between(0, 1) == 1 ? tableType : random.type(40, 24);
         const auto method = isWide ? LOOKUP_INTRP_LINEAR : static_cast<LookupIntrp>(random.between(0, 3));
         const auto extrapolation = static_cast<LookupExtrp>(random.between(0, 1));
