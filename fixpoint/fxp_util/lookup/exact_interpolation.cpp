@@ -124,18 +124,25 @@ std::optional<ExactInterpolation> ExactInterpolation::of(const Input& table, con
         return {};
     const bool lastFitsOneWord = exactBits <= kOneWordBits && plan.shift.bitsNeeded <= kBits<std::int64_t>;
     const bool firstFitsOneWord = dimensions == 1 ? lastFitsOneWord : magnitudeBits + bits <= kOneWordBits;
-    return ExactInterpolation(table, shape, bits, firstFitsOneWord,
-                              lastFitsOneWord ? Narrowings(plan.in<std::int64_t>()) : plan.in<Int128>());
+    // A last step in 128 bits whose rounding drops the fraction's bits and more, and leaves a machine word,
+    // rounds in machine words: the dropped bits, and the value without them.
+    const int dropped = plan.shift.right;
+    const bool roundsInParts = !lastFitsOneWord && firstFitsOneWord && dimensions == 2 &&
+                               plan.shift.left == 0 && dropped >= bits && dropped <= kOneWordBits &&
+                               exactBits - dropped <= kOneWordBits;
+    return ExactInterpolation(table, shape, bits, firstFitsOneWord, roundsInParts,
+                              lastFitsOneWord || roundsInParts ? Narrowings(plan.in<std::int64_t>())
+                                                               : plan.in<Int128>());
 }
 
 ExactInterpolation::ExactInterpolation(const Input& table, const TableShape& shape, int fractionBits,
-                                       bool firstFitsOneWord, Narrowings narrowing)
+                                       bool firstFitsOneWord, bool roundsInParts, Narrowings narrowing)
     : values_(table.data()), word_(table.type()), container_(ThinFormat(table.type()).container()),
       dimensions_(shape.dimensions), byteStrides_{shape.stride(0) * table.partSize(),
                                                   shape.dimensions > 1 ? shape.stride(1) * table.partSize()
                                                                        : 0},
       maxIndex_{shape.maxIndex[0], shape.dimensions > 1 ? shape.maxIndex[1] : 0}, fractionBits_(fractionBits),
-      firstFitsOneWord_(firstFitsOneWord), narrowing_(narrowing)
+      firstFitsOneWord_(firstFitsOneWord), roundsInParts_(roundsInParts), narrowing_(narrowing)
 {}
 
 bool ExactInterpolation::takes(const Block& block) const
@@ -152,7 +159,7 @@ bool ExactInterpolation::takes(const Block& block) const
     });
 }
 
-template <class Stored, class First, class Last>
+template <class Stored, class First, class Last, bool kRoundsInParts>
 bool ExactInterpolation::interpolate(const Block& block, const Narrowing<Last>& narrow,
                                      std::int64_t* results) const
 {
@@ -160,6 +167,10 @@ bool ExactInterpolation::interpolate(const Block& block, const Narrowing<Last>& 
     return vectorised([=, values = values_, bits = fractionBits_, padding = kBits<std::int64_t> - word_.length,
                        isSigned = word_.isSigned, dimensions = dimensions_, strides = byteStrides_,
                        maxIndex = maxIndex_] {
+        // In parts, the last step's value is whole * 2^bits + part, and whole = floor * 2^above + below.
+        const std::uint64_t partMask = (std::uint64_t{1} << bits) - 1;
+        const int above = kRoundsInParts ? narrow.round.shift() - bits : 0;
+        const std::uint64_t belowMask = (std::uint64_t{1} << above) - 1;
         const auto valueAt = [&](std::size_t offset) {
             Stored stored;
             std::memcpy(&stored, values + offset, sizeof stored);
@@ -172,12 +183,12 @@ bool ExactInterpolation::interpolate(const Block& block, const Narrowing<Last>& 
         // The fit is an interval, so the lowest and highest rounded values tell whether all fit.
         Last lowest = 0;
         Last highest = 0;
-        const auto finish = [&](std::size_t k, Last exact) {
-            const Last rounded = narrow.round(exact);
-            lowest = std::min(lowest, rounded);
-            highest = std::max(highest, rounded);
-            results[k] = static_cast<std::int64_t>(narrow.fit.held(rounded));
+        const auto rounded = [&](std::size_t k, Last value) {
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+            results[k] = static_cast<std::int64_t>(narrow.fit.held(value));
         };
+        const auto finish = [&](std::size_t k, Last exact) { rounded(k, narrow.round(exact)); };
         const std::int64_t* indices0 = block.indices[0];
         const std::int64_t* fractions0 = block.fractions[0];
         if (dimensions == 1) {
@@ -200,10 +211,18 @@ bool ExactInterpolation::interpolate(const Block& block, const Narrowing<Last>& 
                     blend<First>(valueAt(lower + left), valueAt(lower + right), fractions0[k], bits);
                 const First high =
                     blend<First>(valueAt(upper + left), valueAt(upper + right), fractions0[k], bits);
-                if constexpr (std::is_same_v<First, std::int64_t> && std::is_same_v<Last, Int128>)
+                if constexpr (kRoundsInParts) {
+                    const Int128 change = Int128{high - low} * fractions1[k];
+                    const std::int64_t whole = low + static_cast<std::int64_t>(change >> bits);
+                    const std::uint64_t part = static_cast<std::uint64_t>(change) & partMask;
+                    const std::uint64_t dropped =
+                        (static_cast<std::uint64_t>(whole) & belowMask) << bits | part;
+                    rounded(k, narrow.round(whole >> above, dropped));
+                } else if constexpr (std::is_same_v<First, std::int64_t> && std::is_same_v<Last, Int128>) {
                     finish(k, widened(low, high, fractions1[k], bits));
-                else
+                } else {
                     finish(k, blend<Last>(low, high, fractions1[k], bits));
+                }
             }
         }
         return narrow.fit.holds(lowest) && narrow.fit.holds(highest);
@@ -213,11 +232,14 @@ bool ExactInterpolation::interpolate(const Block& block, const Narrowing<Last>& 
 bool ExactInterpolation::operator()(const Block& block, std::int64_t* results) const
 {
     const auto withStored = [&]<class Stored>(Stored) {
-        if (const auto* narrow = std::get_if<Narrowing<std::int64_t>>(&narrowing_))
-            return interpolate<Stored, std::int64_t, std::int64_t>(block, *narrow, results);
+        if (const auto* narrow = std::get_if<Narrowing<std::int64_t>>(&narrowing_)) {
+            return roundsInParts_
+                       ? interpolate<Stored, std::int64_t, std::int64_t, true>(block, *narrow, results)
+                       : interpolate<Stored, std::int64_t, std::int64_t, false>(block, *narrow, results);
+        }
         const auto& narrow = std::get<Narrowing<Int128>>(narrowing_);
-        return firstFitsOneWord_ ? interpolate<Stored, std::int64_t, Int128>(block, narrow, results)
-                                 : interpolate<Stored, Int128, Int128>(block, narrow, results);
+        return firstFitsOneWord_ ? interpolate<Stored, std::int64_t, Int128, false>(block, narrow, results)
+                                 : interpolate<Stored, Int128, Int128, false>(block, narrow, results);
     };
     switch (container_) {
     case ThinFormat::Container::Int8:

@@ -52,9 +52,9 @@ private:
     using Narrowings = std::variant<Narrowing<std::int64_t>, Narrowing<Int128>>;
 
     ExactInterpolation(const Input& table, const TableShape& shape, int fractionBits, bool firstFitsOneWord,
-                       Narrowings narrowing);
+                       bool roundsInParts, Narrowings narrowing);
 
-    template <class Stored, class First, class Last>
+    template <class Stored, class First, class Last, bool kRoundsInParts>
     bool interpolate(const Block& block, const Narrowing<Last>& narrow, std::int64_t* results) const;
 
     const std::byte* values_;
@@ -65,6 +65,7 @@ private:
     std::array<TableIndex, 2> maxIndex_;
     int fractionBits_;
     bool firstFitsOneWord_; ///< Whether the first dimension's results fit 64 bits.
+    bool roundsInParts_;    ///< Whether the last of two dimensions rounds its 128 bits in two machine words.
     Narrowings narrowing_;
 };
 

@@ -54,6 +54,8 @@ public:
         return floor + (((value & dropped_) + addend) >> shift_);
     }
 
+    constexpr int shift() const { return shift_; }
+
     /// The same for the value floor * 2^shift + dropped, given in those parts, with `dropped` from 0 to
     /// 2^shift - 1: so a value longer than `Int` rounds in it. The shift must be below kBits<Int> - 1.
     constexpr Int operator()(Int floor, Wrapping<Int> dropped) const

@@ -379,13 +379,19 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         const Type shorter(tableType.isSigned(), std::max(tableType.wordLength - 3, 2),
                            -tableType.fixedExponent);
         const Type unsignedOut(false, tableType.wordLength, -tableType.fixedExponent);
+        // Outputs in finer steps keep more of what the fractions add, or all of it.
+        const int fractionSteps = std::max(-fractionType.fixedExponent, 0);
+        const int kept = random.between(0, 1) == 0 ? fractionSteps : random.between(0, fractionSteps);
+        const Type finer(tableType.isSigned(), std::min(tableType.wordLength + fractionSteps, 64),
+                         kept - tableType.fixedExponent);
         // Outputs beyond a machine word, or of no binary point, take other ways.
         const Type otherOut = random.between(0, 1) == 0 ? kDouble : sfix(100, 40 - tableType.fixedExponent);
-        const int quietKind = random.between(0, 14);
-        const Type quietOut = quietKind < 5   ? shorter
-                              : quietKind < 7 ? unsignedOut
-                              : quietKind < 8 ? otherOut
-                                              : tableType;
+        const int quietKind = isWide && random.between(0, 1) == 0 ? 8 : random.between(0, 15);
+        const Type quietOut = quietKind < 5    ? shorter
+                              : quietKind < 7  ? unsignedOut
+                              : quietKind < 8  ? otherOut
+                              : quietKind < 10 ? finer
+                                               : tableType;
         const Type outType = isQuiet ? quietOut : random.between(0, 1) == 1 ? tableType : random.type(40, 24);
         const auto method = isWide ? LOOKUP_INTRP_LINEAR : static_cast<LookupIntrp>(random.between(0, 3));
         const auto extrapolation = static_cast<LookupExtrp>(random.between(0, 1));
@@ -412,17 +418,15 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             indexValues.push_back(index);
             Ints fraction = random.stored(fractionType, width);
             if (isQuiet) {
-                // 1 in steps of 2^exponent, or 0 where a step is larger; now and then a little more, as
-                // extrapolation asks.
+                // From 0 to 1 in steps of 2^exponent, or 0 where a step is larger; now and then a little
+                // more, as extrapolation asks. The ends come often.
                 const int exponent = fractionType.fixedExponent;
                 const Int one = exponent > 0 ? Int{0} : Int{1} << -exponent;
                 const Int most =
                     std::min<Int>(random.between(0, 2) == 0 ? one + one / 2 : one, model::max(fractionType));
                 for (Int& value : fraction) {
-                    if (value < 0)
-                        value = 0;
-                    else if (value > most)
-                        value = most;
+                    const int end = random.between(0, 7);
+                    value = end == 0 ? Int{0} : end == 1 ? most : (value < 0 ? -value : value) % (most + 1);
                 }
             }
             fractionValues.push_back(Array::ofStored(fractionType, fraction));
