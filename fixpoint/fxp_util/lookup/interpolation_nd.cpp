@@ -1051,7 +1051,10 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
         isPlainWord(&resultType, kBits<std::int64_t>) && plan.shift.bitsNeeded <= kBits<Int128>;
     const Narrowing<Int128> narrow = plan.in<Int128>();
     const bool narrowsInOneWord = plan.shift.bitsNeeded <= kBits<std::int64_t>;
-    const Narrowing<std::int64_t> narrowOne = plan.in<std::int64_t>();
+    // Planned only where it fits, since a rounder of 64 bits cannot drop all of them.
+    std::optional<Narrowing<std::int64_t>> narrowOne;
+    if (narrowsInOneWord)
+        narrowOne.emplace(plan.in<std::int64_t>());
     const ThinFormat resultFormat(resultType);
     // Stores `count` stored integers from element `first` on, in the result's container.
     const auto storeWords = [&, at = static_cast<std::byte*>(y),
@@ -1111,11 +1114,11 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
         Fat value;
         if (interpolate.along(interpolated - 1, offset, sum)) {
             if (narrowsInWords && narrowsInOneWord && std::is_same_v<decltype(sum), std::int64_t>) {
-                const auto rounded = narrowOne.round(static_cast<std::int64_t>(sum));
-                if (!narrowOne.fit.holds(rounded)) [[unlikely]]
-                    call.reportOutOfRange(narrowOne.fit.overflow());
+                const auto rounded = narrowOne->round(static_cast<std::int64_t>(sum));
+                if (!narrowOne->fit.holds(rounded)) [[unlikely]]
+                    call.reportOutOfRange(narrowOne->fit.overflow());
                 if (!call.stopped())
-                    storeWord(k, narrowOne.fit(rounded));
+                    storeWord(k, narrowOne->fit(rounded));
                 return;
             }
             if (narrowsInWords) {
@@ -1207,9 +1210,9 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
             break;
         }
         for (std::size_t j = 0; j < block.count; ++j) {
-            const std::int64_t exact = narrowOne.round(results[j]);
-            holds &= narrowOne.fit.holds(exact);
-            rounded[j] = narrowOne.fit(exact);
+            const std::int64_t exact = narrowOne->round(results[j]);
+            holds &= narrowOne->fit.holds(exact);
+            rounded[j] = narrowOne->fit(exact);
         }
         return holds;
     };
