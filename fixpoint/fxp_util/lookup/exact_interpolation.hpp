@@ -32,8 +32,8 @@ public:
         std::size_t count;
     };
 
-    /// The proof for a real, contiguous table of plain words and a result of at most 64 bits, or nothing where
-    /// the types do not give it.
+    /// The proof for a real, contiguous table, with fraction, difference, product and sum types that are all
+    /// plain words, and a result of at most 64 bits; or nothing where the types do not give it.
     static std::optional<ExactInterpolation> of(const Input& table, const TableShape& shape,
                                                 const InterpolationArithmetic& arithmetic, Modes modes);
 
