@@ -50,8 +50,7 @@ public:
     constexpr Int operator()(Int value) const
     {
         const Int floor = value >> shift_;
-        const Int addend = always_ + ((value >> (kBits<Int> - 1)) & ifNegative_) + (floor & ifOdd_);
-        return floor + (((value & dropped_) + addend) >> shift_);
+        return floor + (((value & dropped_) + addendFor(floor)) >> shift_);
     }
 
     constexpr int shift() const { return shift_; }
@@ -60,9 +59,9 @@ public:
     /// 2^shift - 1: so a value longer than `Int` rounds in it. The shift must be below kBits<Int> - 1.
     constexpr Int operator()(Int floor, Wrapping<Int> dropped) const
     {
-        // The value has the floor's sign. An addend for a negative value may wrap, which the sum undoes.
-        const Int addend = always_ + ((floor >> (kBits<Int> - 1)) & ifNegative_) + (floor & ifOdd_);
-        return floor + static_cast<Int>((dropped + static_cast<Wrapping<Int>>(addend)) >> shift_);
+        // The dropped bits and the addend stay below three steps; an addend for a negative value may wrap,
+        // which the sum undoes.
+        return floor + static_cast<Int>((dropped + static_cast<Wrapping<Int>>(addendFor(floor))) >> shift_);
     }
 
     /// The largest value that rounds to `rounded`, which must not be negative.
@@ -72,6 +71,12 @@ public:
     }
 
 private:
+    /// What is added to the dropped bits of a value with this floor, which has the value's sign.
+    constexpr Int addendFor(Int floor) const
+    {
+        return always_ + ((floor >> (kBits<Int> - 1)) & ifNegative_) + (floor & ifOdd_);
+    }
+
     Int dropped_ = 0;
     Int always_ = 0;
     Int ifNegative_ = 0;
