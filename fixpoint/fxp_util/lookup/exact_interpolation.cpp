@@ -137,7 +137,7 @@ std::optional<ExactInterpolation> ExactInterpolation::of(const Input& table, con
 
 ExactInterpolation::ExactInterpolation(const Input& table, const TableShape& shape, int fractionBits,
                                        bool firstFitsOneWord, bool roundsInParts, Narrowings narrowing)
-    : values_(table.data()), word_(table.type()), container_(ThinFormat(table.type()).container()),
+    : values_(table.data()), word_(table.type()), format_(table.type()),
       dimensions_(shape.dimensions), byteStrides_{shape.stride(0) * table.partSize(),
                                                   shape.dimensions > 1 ? shape.stride(1) * table.partSize()
                                                                        : 0},
@@ -241,16 +241,7 @@ bool ExactInterpolation::operator()(const Block& block, std::int64_t* results) c
         return firstFitsOneWord_ ? interpolate<Stored, std::int64_t, Int128, false>(block, narrow, results)
                                  : interpolate<Stored, Int128, Int128, false>(block, narrow, results);
     };
-    switch (container_) {
-    case ThinFormat::Container::Int8:
-        return withStored(std::uint8_t{});
-    case ThinFormat::Container::Int16:
-        return withStored(std::uint16_t{});
-    case ThinFormat::Container::Int32:
-        return withStored(std::uint32_t{});
-    default:
-        return withStored(std::uint64_t{});
-    }
+    return format_.withWordContainer(withStored);
 }
 
 } // namespace tarvon

@@ -59,7 +59,7 @@ private:
 
     const std::byte* values_;
     Word word_;
-    ThinFormat::Container container_; ///< Of the table, whose values are read from its low bytes.
+    ThinFormat format_; ///< Of the table, whose values are read from the low bytes of their containers.
     std::size_t dimensions_;
     std::array<TableIndex, 2> byteStrides_;
     std::array<TableIndex, 2> maxIndex_;

@@ -1065,16 +1065,7 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
                 std::memcpy(at + (first + j) * size, &stored, sizeof stored);
             }
         };
-        switch (resultFormat.container()) {
-        case ThinFormat::Container::Int8:
-            return write(std::uint8_t{});
-        case ThinFormat::Container::Int16:
-            return write(std::uint16_t{});
-        case ThinFormat::Container::Int32:
-            return write(std::uint32_t{});
-        default:
-            return write(std::uint64_t{});
-        }
+        resultFormat.withWordContainer(write);
     };
     const auto storeWord = [&](std::size_t k, Int128 stored) { storeWords(k, 1, &stored); };
     std::optional<Multilinear> general;
@@ -1195,20 +1186,7 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
                 results[j] = along1(low, isOnLast1 ? low : high, block.fractions[1][j], isOnLast1, holds);
             }
         };
-        switch (ThinFormat(table.type()).container()) {
-        case ThinFormat::Container::Int8:
-            interpolateAll(std::uint8_t{});
-            break;
-        case ThinFormat::Container::Int16:
-            interpolateAll(std::uint16_t{});
-            break;
-        case ThinFormat::Container::Int32:
-            interpolateAll(std::uint32_t{});
-            break;
-        default:
-            interpolateAll(std::uint64_t{});
-            break;
-        }
+        ThinFormat(table.type()).withWordContainer(interpolateAll);
         for (std::size_t j = 0; j < block.count; ++j) {
             const std::int64_t exact = narrowOne->round(results[j]);
             holds &= narrowOne->fit.holds(exact);

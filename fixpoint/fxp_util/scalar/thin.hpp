@@ -54,6 +54,23 @@ public:
         }
     }
 
+    /// Calls `use` with a zero of the unsigned integer that a machine word of this format is kept in: 8, 16, 32
+    /// or 64 bits, and the low 64 of a wider container.
+    template <class Use>
+    constexpr decltype(auto) withWordContainer(Use use) const
+    {
+        switch (container_) {
+        case Container::Int8:
+            return use(std::uint8_t{});
+        case Container::Int16:
+            return use(std::uint16_t{});
+        case Container::Int32:
+            return use(std::uint32_t{});
+        default:
+            return use(std::uint64_t{});
+        }
+    }
+
     /// The stored integer, for a fixed-point type of fewer than 64 bits.
     [[gnu::always_inline]] std::int64_t loadWord(const void* element) const
     {
