@@ -127,6 +127,53 @@ TEST(Convert, StopsAtAnEventThatIsAnError)
     }
 }
 
+TEST(Convert, AClientThatHoldsAnErrorHearsOfTheFirstStepAlone)
+{
+    struct Holding : Client {
+        void handleSaturationToMin() override { ++notices; }
+        int notices = 0;
+    };
+    constexpr fxpOperationChoices kFloorSaturate{FXP_ROUNDING_FLOOR, FXP_OVERFLOW_SATURATE};
+    // One element, a few, a block, element pointers, complex: each way that a conversion can take. Only the
+    // first element's cast is made, and its saturation is counted and reported; nothing is logged or stored.
+    const Array saturating(sfix(16), {300, -400, 2, 500});
+    const Doubles many(40, 300.0);
+    const std::pair<Array, Events> cases[] = {
+        {Array(sfix(16), {300}), {0, 1, 0}},
+        {saturating, {0, 1, 0}},
+        {Array(sfix(16), many), {0, 1, 0}},
+        {saturating.throughPointers(), {0, 1, 0}},
+        {saturating.complex(), {0, 1, 0}},
+        {Array(sfix(16), {2, 300, 400}), {0, 0, 0}},
+    };
+    for (const auto& [in, events] : cases) {
+        fxpBlockProperties context;
+        auto* client = new Holding;
+        context.setFxpClientProp(client);
+        fxpLogStruct_Init(&context, 1);
+        client->eventLevel = FXP_DIAG_WARNING;
+        client->setHoldErrorFlag();
+        const Array out = Array::zeros(sfix(8), in.prop()->width * (in.prop()->isComplex ? 2 : 1));
+        const Array complexOut = in.prop()->isComplex ? out.complex() : out;
+        const Doubles before = complexOut.values();
+        const fxpLogStruct_tag& log = *client->getFxpLogs();
+        const double unlogged = log.minValue;
+        EXPECT_EQ(convert(&context, complexOut, in, kFloorSaturate), "");
+        EXPECT_EQ((Events{log.overflowCount, log.saturationCount, log.divByZeroCount}), events) << in.type();
+        EXPECT_EQ(client->warnings, events.saturations ? Keys{"Saturationoccurred"} : Keys{});
+        EXPECT_EQ(client->notices, events.saturations);
+        EXPECT_EQ(complexOut.values(), before);
+        EXPECT_EQ(log.minValue, unlogged);
+    }
+
+    // A bad argument is the first step instead, and nothing after it is reported.
+    Context context;
+    context.client().setHoldErrorFlag();
+    EXPECT_EQ(convert(context, Array(sfix(8), {7, 7}), Array(sfix(16), {300, 1, 2})),
+              "fxpConvert_nonscalarinputbethesamesizeasoutput");
+    EXPECT_EQ(context.takeEvents(), (Events{0, 0, 0}));
+}
+
 TEST(Convert, ToBooleanTestsTheRealWorldValue)
 {
     Context context;

@@ -152,6 +152,8 @@ protected:
         client.isInitialising = random.between(0, 15) == 0;
         client.setSilenceReportOfSatOverflow(random.between(0, 15) == 0);
         client.netSlopeMethod = static_cast<FxpUseDivisionForNetSlopeComputation>(random.between(0, 1));
+        if (random.between(0, 11) == 0)
+            client.setHoldErrorFlag(); // the call makes its first step alone
         return client;
     }
 

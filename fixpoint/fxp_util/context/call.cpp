@@ -9,8 +9,7 @@ namespace tarvon {
 
 void Call::refuse(const resource_core::BaseMsgID& id)
 {
-    if (!stopped_ || std::exchange(mayStillRefuse_, false))
-        absorb(fxpReportErrorMessageID(bp_, id));
+    report([&] { return fxpReportErrorMessageID(bp_, id); });
 }
 
 void Call::refuse(MessageKey key)
@@ -67,14 +66,14 @@ void Call::join(Call& second)
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
 {
     leftRange_ = true;
-    attempt([&] {
+    report([&] {
         return overflow == FXP_OVERFLOW_SATURATE ? FixPt_ReportSaturation(bp_) : FixPt_ReportOverflow(bp_);
     });
 }
 
 void Call::reportDivisionByZero()
 {
-    attempt([&] { return FixPt_ReportDivisionByZero(bp_); });
+    report([&] { return FixPt_ReportDivisionByZero(bp_); });
 }
 
 void Call::throwIfStopped()

@@ -33,11 +33,16 @@ using MessageKey = resource_core::BaseMsgID (*)();
 /// A call stops at a diagnostic, or when the client holds an error. From then on its steps still compute, on
 /// any operands and without harm, but they report nothing and nothing is logged or stored. So an operation
 /// needs no test after each step: it ends with `return call.finish()`. A call without a context is silent.
+///
+/// A call whose client comes with an error is stopped from the start, but it still makes its first checked
+/// step: a failed argument check, or the first step that could raise an event, is reported as usual (counted,
+/// warned of, handed to the client), and then the call ends. The element loops run while `goesOn()`, so that
+/// such a call computes as far as that step, and each step that could raise an event says `stepped()`.
 class Call {
 public:
     explicit Call(fxpBlockProperties* bp = nullptr, Modes modes = kNearestSaturate)
         : bp_(bp), client_(clientOf(bp)), modes_(modes), stopped_(client_ && client_->getHoldErrorFlag()),
-          mayStillRefuse_(stopped_)
+          reportsFirstStep_(stopped_)
     {}
     /// Null choices are nearest and saturate.
     Call(fxpBlockProperties* bp, const fxpOperationChoices* choices)
@@ -63,6 +68,14 @@ public:
     fxpClientProp* client() const { return client_; }
     Modes modes() const { return modes_; }
     bool stopped() const { return stopped_; }
+    /// Whether a loop over elements goes on: the call has not stopped, or it came with an error and has still to
+    /// make its first checked step.
+    bool goesOn() const { return !stopped_ || reportsFirstStep_; }
+    /// Whether the call came with an error and is still to make its first checked step. Shortcuts leave such a
+    /// call to the general way, which makes its steps one by one.
+    bool makesOnlyFirstStep() const { return stopped_ && reportsFirstStep_; }
+    /// Ends a step that could have raised an event. A call that came with an error makes no further step.
+    void stepped() { reportsFirstStep_ = false; }
     /// Whether a result has been out of range, reported or not.
     bool leftRange() const { return leftRange_; }
 
@@ -107,7 +120,7 @@ public:
         for (Call* call : {this, lead_, second_}) {
             if (call) {
                 call->stopped_ = true;
-                call->mayStillRefuse_ = false;
+                call->reportsFirstStep_ = false;
             }
         }
     }
@@ -119,7 +132,7 @@ public:
     /// For operations that only their own checks can stop: runs on although the client came with an error.
     void ignoreEarlierError()
     {
-        if (std::exchange(mayStillRefuse_, false))
+        if (std::exchange(reportsFirstStep_, false))
             stopped_ = false;
     }
 
@@ -133,6 +146,13 @@ public:
     {
         if (!stopped_)
             absorb(step());
+    }
+    /// The same for the report of an event: in a call that came with an error, the first step's report runs.
+    template <class Report>
+    void report(Report report)
+    {
+        if (!stopped_ || std::exchange(reportsFirstStep_, false))
+            absorb(report());
     }
 
     /// The result of the call; the diagnostic becomes the caller's.
@@ -156,7 +176,8 @@ private:
     Call* lead_ = nullptr;
     Call* second_ = nullptr;
     bool stopped_;
-    bool mayStillRefuse_; ///< A client that came with an error still hears of the first bad argument.
+    /// A client that came with an error still hears of the first bad argument, or of the first step's event.
+    bool reportsFirstStep_;
     bool leftRange_ = false;
 };
 

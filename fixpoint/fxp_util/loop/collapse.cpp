@@ -34,7 +34,7 @@ CollapseShape planCollapse(Call& call, const Output& out, const Input& in, int d
         return {1, input.numElements, 1};
     }
     call.requireOrEnd(hasDimension(input, dim), kKey);
-    if (call.stopped())
+    if (!call.goesOn())
         return {};
     const CollapseShape shape = fxpCollapseDimStrides({input.dimsArray, input.dimsArray + input.numDims}, dim);
     const std::size_t room = fxpArrayPropIsExpandedScalar(out.prop()) ? out.prop().numElements : out.width();

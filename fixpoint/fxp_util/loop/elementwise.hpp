@@ -10,12 +10,15 @@
 
 namespace tarvon {
 
-/// Runs `step(i)` for each index below `count`, until the call stops.
+/// Runs `step(i)` for each index below `count`, until the call stops. A call that came with an error makes at
+/// most its first element's first step.
 template <class Step>
-void forEachElement(const Call& call, std::size_t count, Step step)
+void forEachElement(Call& call, std::size_t count, Step step)
 {
-    for (std::size_t i = 0; i < count && !call.stopped(); ++i)
+    for (std::size_t i = 0; i < count && call.goesOn(); ++i) {
         step(i);
+        call.stepped();
+    }
 }
 
 /// The part of the loop below that needs the memory of a block.
@@ -23,7 +26,7 @@ template <class Step, class BlockStep>
 [[gnu::noinline]] void forEachBlock(Call& call, std::size_t first, std::size_t end, Step step,
                                     BlockStep blockStep)
 {
-    while (first < end && !call.stopped()) {
+    while (first < end && call.goesOn()) {
         Block block(call, first, end);
         std::size_t size = block.size();
         if (!blockStep(block)) {
@@ -42,8 +45,10 @@ void forEachElement(Call& call, std::size_t first, std::size_t end, Step step, B
 {
     if (end >= Block::kMinSize)
         return forEachBlock(call, first, end, step, blockStep);
-    for (std::size_t i = first; i < end && !call.stopped(); ++i)
+    for (std::size_t i = first; i < end && call.goesOn(); ++i) {
         step(i);
+        call.stepped();
+    }
 }
 
 /// The lanes that a source of elements has for a block; it is declined if the source answers for indices only.

@@ -124,7 +124,7 @@ private:
 [[gnu::always_inline]] inline bool convertShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                       const void* u, const fxpArrayProp_tag* uProp)
 {
-    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
         return false;
     const ShortScalar out(*yProp);
     out.store(call, y, castShortScalar(call, out, ShortScalar(*uProp), u));
@@ -137,7 +137,7 @@ private:
                                                          bool subtract)
 {
     using Int = ShortScalar::Int;
-    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
         return false;
     const ShortScalar out(*yProp);
     const Int term = castShortScalar(call, out, ShortScalar(*uProp), u);
@@ -152,7 +152,7 @@ private:
                                                         const void* b, const fxpArrayProp_tag* bProp)
 {
     using Int = ShortScalar::Int;
-    if (!ShortScalar::describes(y, yProp) || !ShortScalar::describes(a, aProp) ||
+    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !ShortScalar::describes(a, aProp) ||
         !ShortScalar::describes(b, bProp))
         return false;
     const ShortScalar out(*yProp);

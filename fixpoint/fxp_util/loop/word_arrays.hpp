@@ -332,7 +332,7 @@ template <Parts kParts>
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
     if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
@@ -431,7 +431,7 @@ template <Parts kParts>
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
     if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const std::size_t count = firstOnly ? 1 : out.width();
     const WordResults terms(call, out, shift.left);
@@ -566,7 +566,7 @@ template <Parts kParts>
     if (shift.bitsNeeded > kBits<WordArray::Int>)
         return false;
     if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const WordRounder round(shift.right, call.modes().rounding);
     if constexpr (kComplex) {
@@ -719,7 +719,7 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     if (isChecked && count > WordArray::kMaxWidth)
         return false;
     if (call.stopped())
-        return true; // nothing that a stopped call does can be seen
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const WordRounder round(shift.right, call.modes().rounding);
     WordOutcome outcome;

@@ -109,6 +109,7 @@ struct OnIntegers {
         {
             if (steps_.fit.isTooLow(rounded) || steps_.fit.isTooHigh(rounded)) [[unlikely]]
                 return outOfRange(rounded);
+            call_.stepped();
             return rounded << leftShift;
         }
         [[gnu::noinline]] Value outOfRange(Value rounded) const

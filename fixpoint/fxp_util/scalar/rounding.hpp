@@ -179,6 +179,7 @@ struct Narrowing {
     {
         if (!fit.holds(rounded)) [[unlikely]]
             call.reportOutOfRange(fit.overflow());
+        call.stepped();
         return fit.toFat(fit(rounded));
     }
 
