@@ -71,8 +71,10 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
         accumulateComplexInWords(call, y, yProp, u, uProp, subtracts, true))
         return call.finish();
 
-    const Output out(call, y, yProp, "y");
-    const Input in(call, u, uProp, "u");
+    Output out(call, y, yProp, "y");
+    Input in(call, u, uProp, "u");
+    out.takeOneElement();
+    in.takeOneElement();
     checkAccumulator(call, out, in, kAdding);
 
     const LoggedCast toOutput(call, out, in);

@@ -36,6 +36,22 @@ TEST(Accumulate, CastsAScalarOnceAndLeavesImaginaryParts)
     const Array biased = Array(Type(true, 8, 1.0, 0, 1.0), {1, 2, 3, 4, 5, 6}).complex().throughPointers();
     EXPECT_EQ(resultOf(fxpScAccumPos, context, out, biased), (Doubles{21, 9, 30, 8}));
     EXPECT_EQ(resultOf(fxpScAccumNeg, context, out, biased), (Doubles{19, 5, 30, 8}));
+
+    // The one-element forms look at no width: 10 + 5 and then 15 - 5, with widths of 0 and of 2 or 3.
+    for (const std::size_t width : {0, 2, 3}) {
+        Array y(sfix(16), {10, 11, 12});
+        const Array u(sfix(16), {5, 6, 7});
+        u.prop()->width = width == 0 ? 0 : 5 - width;
+        Doubles firsts;
+        for (const auto operation : {fxpScAccumPos, fxpScAccumNeg}) {
+            y.prop()->width = width;
+            EXPECT_EQ(run(operation, context, y, u, kNearestSaturate), "") << width;
+            y.prop()->width = 3;
+            firsts.push_back(y.values()[0]);
+        }
+        EXPECT_EQ(firsts, (Doubles{15, 10})) << width;
+        EXPECT_EQ(y.values(), (Doubles{10, 11, 12})) << width;
+    }
 }
 
 TEST(SumCollapse, AgreesWithTheModelAlongEachDimension)

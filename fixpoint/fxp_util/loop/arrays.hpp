@@ -62,6 +62,13 @@ public:
     bool hasBias() const { return type_.hasBias(); }
     /// The bytes of a real element, or of one part of a complex one.
     std::size_t partSize() const { return partSize_; }
+    /// For operations of one element, which look at no width: that element is read or written whatever the
+    /// width says, unless the descriptor could not be used.
+    void takeOneElement()
+    {
+        if (prop_.operationDataType && partSize_ >= format_.size())
+            accessible_ = 1;
+    }
     /// Whether `count` real elements lie side by side from index `first` on.
     bool isDense(std::size_t first, std::size_t count) const
     {
