@@ -7,6 +7,7 @@
 
 #include <tarvon/value_text.hpp>
 
+#include <algorithm>
 #include <string_view>
 
 using namespace tarvon;
@@ -70,18 +71,23 @@ void* fhpConvertFat2SingleWordLiteral(fxpBlockProperties* bp, const fxpProdHardw
 void* fhpConvertFat2MultiWordLiteral(const fxpProdHardware* hardware, const fxpDataTypeProp* type,
                                      const Fat* value, std::string* out)
 {
-    const fxpDataTypeProp wordType(false, fxpGetLargestTargetIntWordLength(hardware), 0);
-    const Word word(wordType);
-    const Word whole(*type);
-    const auto stored = whole.valueOf<Int256>(*value);
+    constexpr int kBitsPerHexDigit = 4;
+    const int largest = fxpGetLargestTargetIntWordLength(hardware);
+    // A word carries the whole digits that the largest integer holds, as the reader expects: a size that is not
+    // a multiple of four leaves its top bits unused. A target too small for one digit still gets one per word.
+    const auto wordDigits = static_cast<std::size_t>(std::max(largest / kBitsPerHexDigit, 1));
 
+    std::string digits;
+    fhpConvertFat2HexTxt(type, value, &digits);
+    if (const std::size_t partial = digits.size() % wordDigits; partial != 0)
+        digits.insert(0, wordDigits - partial, Word(*type).isNegative(*value) ? 'F' : '0');
+
+    const std::string suffix = std::string("U") + longSuffix(sizesOf(hardware), largest);
     *out = "{ {";
-    for (int position = 0; position < whole.length; position += word.length) {
-        const Fat bits = word.wrap((stored >> position).low());
-        std::string digits;
-        fhpConvertFat2HexTxt(&wordType, &bits, &digits);
-        *out += (position == 0 ? " 0x" : ", 0x") + digits + 'U' +
-                longSuffix(sizesOf(hardware), wordType.wordLength);
+    for (std::size_t end = digits.size(); end != 0; end -= wordDigits) {
+        *out += end == digits.size() ? " 0x" : ", 0x";
+        out->append(digits, end - wordDigits, wordDigits);
+        *out += suffix;
     }
     *out += " } }";
     fhpTrimHexLiteralZeros(*out);

@@ -114,6 +114,8 @@ TEST(CLiterals, FollowTheTargetsIntegers)
     const auto longOf64 = fxpProdHardware::createMicroDevice(8, 16, 32, 64);
     const fxpProdHardware sameLongLong(FXP_HW_MICROPROCESSOR, 8, 16, 32, 64, 64, FXP_HW_DIV_ZERO);
     const fxpProdHardware intOf16(FXP_HW_MICROPROCESSOR, 8, 16, 16, 32, 64, FXP_HW_DIV_ZERO);
+    const auto longOf18 = fxpProdHardware::createMicroDevice(8, 16, 16, 18);
+    const auto longOf2 = fxpProdHardware::createMicroDevice(1, 1, 1, 2);
     const Int min64 = model::min(sfix(64));
     const std::tuple<const fxpProdHardware*, Type, Int, const char*> cases[] = {
         {&kMicro64, ufix(8), 200, "((UINT8_T)(200U))"},
@@ -131,6 +133,9 @@ TEST(CLiterals, FollowTheTargetsIntegers)
         {&kMicro32, ufix(64), 1, "{ { 0x1UL, 0UL } }"},
         {&kMicro64, ufix(65), Int(1) << 64, "{ { 0ULL, 0x1ULL } }"},
         {&sameLongLong, ufix(65), 0x100, "{ { 0x100UL, 0UL } }"},
+        {&longOf18, ufix(19), 0x40000, "{ { 0UL, 0x4UL } }"},
+        {&longOf18, sfix(19), -1, "{ { 0xFFFFUL, 0xFFFFUL } }"},
+        {&longOf2, ufix(5), 0x13, "{ { 0x3UL, 0x1UL } }"},
     };
     for (const auto& [hardware, type, stored, text] : cases)
         EXPECT_EQ(literal(hardware, type, stored), text);
@@ -139,13 +144,15 @@ TEST(CLiterals, FollowTheTargetsIntegers)
 TEST(CLiterals, MultiwordLiteralReadsBack)
 {
     Random random;
-    // The reader gives a word whole digits only, so only words of whole digits read back exactly.
-    for (const int wordBits : {16, 20, 32, 48, 64}) {
+    for (int wordBits = 16; wordBits <= 64; ++wordBits) {
         const auto hardware = fxpProdHardware::createMicroDevice(8, 16, 16, wordBits);
+        // Each word holds wordBits / 4 whole digits, the top one sign-extended.
+        const int wordDigits = wordBits / 4;
         for (int i = 0; i < 500; ++i) {
             const Type type(i % 2 == 0, random.between(wordBits + 1, 128), 0);
             const Int stored = random.stored(type);
-            const int filled = (type.wordLength + wordBits - 1) / wordBits * wordBits;
+            const int digits = (type.wordLength + 3) / 4;
+            const int filled = (digits + wordDigits - 1) / wordDigits * wordDigits * 4;
             const std::string text = literal(&hardware, type, stored);
             ASSERT_EQ(parsed(text, wordBits).first, lowBits(stored, std::min(filled, 128))) << text;
         }
