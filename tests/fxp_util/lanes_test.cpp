@@ -289,6 +289,29 @@ TEST_F(Lanes, NorCanMatrixProducts)
     }
 }
 
+// With a bias of minus zero, the values of small stored integers are zeros of either sign, which compare
+// equal: the log keeps the first that it met, at every length.
+TEST_F(Lanes, NorCanTheSignOfALoggedZero)
+{
+    const Type tiny(true, 8, 1.0, -1100, -0.0);
+    for (const std::size_t length : {15, 16, 17, 40, 1025}) {
+        for (const Int first : {1, -1}) {
+            Ints stored(length);
+            for (std::size_t i = 0; i < length; ++i)
+                stored[i] = i % 2 == 0 ? first : -first;
+            const Array in = Array::ofStored(tiny, stored);
+            const Array out = Array::zeros(tiny, length);
+            Context context;
+            EXPECT_EQ(keyOf(fxpConvert(context, out.data(), out.prop(), in.data(), in.prop(), &kNearestSaturate)),
+                      "");
+            const bool isMinusZero = first < 0;
+            EXPECT_EQ(context.range(), (Doubles{0, 0}));
+            EXPECT_EQ(std::signbit(context.log().minValue), isMinusZero) << length << " from " << first;
+            EXPECT_EQ(std::signbit(context.log().maxValue), isMinusZero) << length << " from " << first;
+        }
+    }
+}
+
 // Contiguous inputs of machine words are searched in batches and interpolated in registers.
 TEST_F(Lanes, NorCanLookups)
 {

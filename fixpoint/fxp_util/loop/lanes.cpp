@@ -5,6 +5,7 @@
 #include "fxp_util/context/math_events.hpp"
 #include "fxp_util/loop/arrays.hpp"
 
+#include <cmath>
 #include <cstring>
 
 namespace tarvon {
@@ -122,8 +123,14 @@ void Block::noteLogged(Lanes lanes, const fxpDataTypeProp& type)
     if (CVFEAT_FxpAdvancedInstrumentation->value() != 0)
         decline();
     const auto [min, max] = extremes(lanes);
-    for (const Int128 stored : {min, max}) {
-        const double value = realWorldValue(Word(type).wrap(static_cast<UInt128>(stored)), type);
+    const double values[] = {realWorldValue(Word(type).wrap(static_cast<UInt128>(min)), type),
+                             realWorldValue(Word(type).wrap(static_cast<UInt128>(max)), type)};
+    // Equal values have equal bits but for zero. With a bias of minus zero, negative stored integers too small
+    // to count give -0 and the others +0, and then the log keeps whichever came first: only the element loop
+    // knows which.
+    if (std::signbit(type.bias) && (values[0] == 0.0 || values[1] == 0.0))
+        decline();
+    for (const double value : values) {
         minLogged_ = std::min(minLogged_, value);
         maxLogged_ = std::max(maxLogged_, value);
     }
