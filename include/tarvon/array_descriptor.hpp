@@ -4,7 +4,9 @@
 //
 // - An input of one element stands for every element. An empty input reads as stored zeros.
 // - An input may be an array of element pointers; an output is always contiguous. Nothing need be aligned, and
-//   an element-wise output may be its own input when the two have one type.
+//   an element-wise output may be its own input when the two have one type. Elements are read and written in
+//   order, element i read after element i - 1 is stored, so an output that overlaps an input at a later element
+//   changes what is read next, at every length.
 // - Arguments are checked in the order that each operation lists; the message keys are the operation's name
 //   followed by the condition. A failed check leaves the output untouched. Only if there is no client, or it
 //   discards the error, does the operation run on, and then only where it can stay inside the arrays.
@@ -17,7 +19,9 @@
 //   order mode, factor, bias, word length; a factor of zero or below with
 //   "SlopeWasNotFiniteAndStrictlyPositive", after the bias; a missing type, or one larger than `dtSize`, with
 //   "Unsupporteddatatype".
-// - An event that becomes an error ends the call; what was stored before it stays.
+// - An event that becomes an error ends the call; what was stored before it stays. A call whose client already
+//   holds an error makes its first step alone, the first check that fails or the first element's first cast
+//   or arithmetic step, and reports it as usual; it logs and stores nothing.
 // - A real result in a complex output gets the imaginary part zero, which is logged once.
 
 #include <tarvon/block_properties.hpp>

@@ -289,6 +289,47 @@ TEST_F(Lanes, NorCanMatrixProducts)
     }
 }
 
+// An output one element ahead of its input: the loop reads each element after it has stored the one before,
+// so every element doubles the last result, on every way a call can take, contiguous or through pointers.
+TEST_F(Lanes, NorCanAnOutputAheadOfItsInput)
+{
+    const Type whole = sfix(16);
+    const Type half(true, 16, 1.0, -1, 0.0);
+    const Array two(whole, {2});
+    for (const std::size_t length : {2, 3, 15, 16, 17, 40, 1025}) {
+        for (const bool multiplies : {false, true}) {
+            for (const bool pointers : {false, true}) {
+                Ints stored(length + 1, 0);
+                stored[0] = -3;
+                const Array buffer = Array::ofStored(whole, stored);
+                auto* elements = static_cast<std::int16_t*>(buffer.data());
+                std::vector<const void*> addresses(length);
+                for (std::size_t i = 0; i < length; ++i)
+                    addresses[i] = elements + i;
+                fxpArrayProp_tag inProp = *buffer.prop();
+                inProp.width = static_cast<int>(length);
+                inProp.isDiscontiguous = pointers;
+                fxpArrayProp_tag outProp = inProp;
+                outProp.isDiscontiguous = 0;
+                outProp.operationDataType = outProp.storageDataType = multiplies ? &whole : &half;
+                const void* in = pointers ? static_cast<const void*>(addresses.data()) : elements;
+
+                Context context;
+                void* result = multiplies ? fxpMultiply(context, elements + 1, &outProp, in, &inProp, two.data(),
+                                                        two.prop(), &kNearestSaturate)
+                                          : fxpConvert(context, elements + 1, &outProp, in, &inProp,
+                                                       &kNearestSaturate);
+                EXPECT_EQ(keyOf(result), "");
+                Ints expected(length + 1, -3);
+                for (std::size_t i = 1; i <= length; ++i)
+                    expected[i] = std::max<Int>(2 * expected[i - 1], -32768);
+                EXPECT_EQ(buffer.stored(), expected) << length << (multiplies ? " multiplied" : " converted")
+                                                     << (pointers ? " through pointers" : "");
+            }
+        }
+    }
+}
+
 // With a bias of minus zero, the values of small stored integers are zeros of either sign, which compare
 // equal: the log keeps the first that it met, at every length.
 TEST_F(Lanes, NorCanTheSignOfALoggedZero)

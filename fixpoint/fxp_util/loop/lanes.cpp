@@ -161,6 +161,7 @@ Lanes ArrayView::load(Block& block, const std::byte* data, std::size_t first) co
     if (!isDense(first, block.size()))
         return block.decline();
     const std::byte* elements = data + offsetOf(first);
+    block.noteRead({elements, partSize_});
     switch (format_.container()) {
     case Container::Boolean:
         return loadAs<std::int32_t, std::uint8_t>(block, elements, [](std::uint8_t byte) { return byte != 0; });
@@ -188,7 +189,8 @@ bool Output::commit(Block& block) const
 
 bool Output::storeReal(Block& block, Lanes results) const
 {
-    if (!isDense(block.first(), block.size()) || !type_.storesInteger())
+    if (!isDense(block.first(), block.size()) || !type_.storesInteger() ||
+        block.overwritesRead({data_ + offsetOf(block.first()), partSize_}))
         return false;
     return withIntegers<bool>(results, [&](const auto* values) {
         if (!commit(block))

@@ -7,9 +7,11 @@
 // meets something it has no loop for declines the block, and the element loop does it instead.
 
 #include "fxp_util/context/call.hpp"
+#include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/loop/vectorised.hpp"
 #include "fxp_util/scalar/word.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -123,6 +125,23 @@ public:
     void noteLogged(Lanes lanes, const fxpDataTypeProp& type);
     void noteFloatingCasts() { floatingCasts_ += size_; }
 
+    /// Notes elements that the block has read from memory.
+    void noteRead(ElementSpan elements)
+    {
+        if (readCount_ < reads_.size())
+            reads_[readCount_] = elements;
+        ++readCount_;
+    }
+    /// Whether storing the block's results at `out` could write over an element that it read, before the
+    /// element loop would have read it.
+    bool overwritesRead(ElementSpan out) const
+    {
+        if (readCount_ > reads_.size())
+            return true;
+        return std::any_of(reads_.begin(), reads_.begin() + readCount_,
+                           [&](ElementSpan read) { return overwritesAhead(out, read, size_); });
+    }
+
     /// Hands all that was noted to the client and returns true, unless the block was declined or has an event
     /// that could stop the call. The caller then stores the results.
     [[nodiscard]] bool commit();
@@ -139,6 +158,8 @@ private:
     std::size_t saturations_ = 0;
     std::size_t floatingCasts_ = 0;
     std::size_t logged_ = 0;
+    std::size_t readCount_ = 0;
+    std::array<ElementSpan, 4> reads_;
     double minLogged_ = std::numeric_limits<double>::infinity();
     double maxLogged_ = -std::numeric_limits<double>::infinity();
     alignas(64) std::array<std::byte, kMemory> memory_;

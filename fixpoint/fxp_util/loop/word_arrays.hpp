@@ -7,13 +7,14 @@
 //
 // Element by element they do what the element loop does, in its order: the same events, logs and results, and
 // they stop where it stops. The inputs are read before anything is stored and the results stored after, which
-// keeps the loop in registers; only an output that overlaps an input at another index could tell, and lanes
-// treat that in the same way. Their callers inline them and keep the general way out of line, since a second
+// keeps the loop in registers; an output that overlaps an input at a later element could tell, so such calls
+// are left to the loop, as lanes leave them (loop/overlap.hpp). Their callers inline them and keep the general way out of line, since a second
 // stack frame would be a good part of the cost.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
 #include "fxp_util/loop/lanes.hpp"
+#include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/scalar/rounding.hpp"
 
 #include <tarvon/array_descriptor.hpp>
@@ -83,6 +84,18 @@ public:
     {
         data_ += first * stride();
         width_ = size;
+    }
+
+    /// Whether storing the elements of `out` in order could change an element of this input before the element
+    /// loop reads it. Such a call is the loop's, which reads element i after it has stored element i - 1.
+    bool isOverwrittenAheadBy(const WordArray& out) const
+    {
+        const std::size_t count = std::min(width_, out.width_);
+        const ElementSpan written{out.data_, out.stride()};
+        if (!hasPointers())
+            return overwritesAhead(written, {data_, stride()}, count);
+        return overwritesAhead(written, count, (isComplex() ? 2 : 1) * partSize(),
+                               [&](std::size_t j) { return addressOf(j, 0); });
     }
 
     /// The stored integer of element `i`, which must exist.
@@ -326,7 +339,7 @@ template <Parts kParts>
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
         !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
-        !expandsTo(in.width(), out.width()) || (kComplex && !out.isComplex()))
+        !expandsTo(in.width(), out.width()) || (kComplex && !out.isComplex()) || in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -425,7 +438,8 @@ template <Parts kParts>
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
         !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
-        !(firstOnly || expandsTo(in.width(), out.width())) || (kComplex && !out.isComplex()))
+        !(firstOnly || expandsTo(in.width(), out.width())) || (kComplex && !out.isComplex()) ||
+        in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -559,7 +573,7 @@ template <Parts kParts>
         !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, kComplex) ||
         !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, kComplex) ||
         !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
-        (kComplex && !out.isComplex()))
+        (kComplex && !out.isComplex()) || left.isOverwrittenAheadBy(out) || right.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
