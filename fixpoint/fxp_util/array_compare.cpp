@@ -94,17 +94,17 @@ void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const 
     const Output out(call, y, yProp, "y");
     const Input left(call, a, aProp, "a");
     const Input right(call, b, bProp, "b");
+    const fxpDataTypeProp& commonType = call.legalType(compareType);
     const bool isComplex = left.isComplex() || right.isComplex();
     const bool asksForEquality = kind == FXP_RELATION_EQUAL || kind == FXP_RELATION_NOT_EQUAL;
-    call.requireLegal(*compareType);
     call.require(left.expandsTo(out) && right.expandsTo(out),
                  fxpMsgId_fxpCompare_nonscalarinputsbethesamesizeastheoutput);
     call.require(asksForEquality || (!isComplex && !out.isComplex()),
                  fxpMsgId_fxpCompare_complextypesarenotsupported);
 
-    auto lefts = comparands(call, left, *compareType, isComplex);
-    auto rights = comparands(call, right, *compareType, isComplex);
-    const Comparison compare(*compareType);
+    auto lefts = comparands(call, left, commonType, isComplex);
+    auto rights = comparands(call, right, commonType, isComplex);
+    const Comparison compare(commonType);
     const OneOrZero valueOf(out.type());
     const Fat minusOne = kind == FXP_RELATION_THREE_WAY ? constant(out.type(), -1.0) : Fat{};
     const auto valueFor = [&](fxpCompareResult order) {
@@ -122,8 +122,7 @@ void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const 
     };
     forEachElement(call, 0, out.width(), step, [&](Block& block) {
         return isKnown(kind) && !isComplex &&
-               out.storeReal(block,
-                             compareLanes(lefts[block], rights[block], Word(*compareType), out, valueFor));
+               out.storeReal(block, compareLanes(lefts[block], rights[block], Word(commonType), out, valueFor));
     });
     return call.finish();
 }

@@ -130,13 +130,14 @@ void* fxp_FAT_GetExpandedValueFromBlkInput(fxpBlockProperties* bp, fxpScalarOver
                                            const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
+    call.requireArgument(out, "out");
     const Input in(call, u, uProp, "u");
-    call.requireLegal(*type);
+    const fxpDataTypeProp& outType = call.legalType(type);
     call.require(!in.isComplex(), fxpMsgId_fxpMinRefine_inputandoutputarenotallowedbecomplex);
     call.require(in.expandsTo(outputWidth), fxpMsgId_fxpMinRefine_nonscalarinputbethesamesizeasoutput);
 
-    const MinMaxLog logged(call, *type);
-    const Fat value = logged(Cast(call, *type, in.type())(in.real(index)));
+    const MinMaxLog logged(call, outType);
+    const Fat value = logged(Cast(call, outType, in.type())(in.real(index)));
     if (!call.stopped())
         *out = value;
     return call.finish();

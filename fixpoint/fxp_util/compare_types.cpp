@@ -5,6 +5,7 @@
 
 #include <tarvon/cast_analysis.hpp>
 
+#include <algorithm>
 #include <span>
 
 using namespace tarvon;
@@ -30,6 +31,20 @@ bool fxpCastFitsWithoutOverflow(const fxpDataTypeProp& destination, const fxpDat
 {
     return (destination.isSigned() || !source.isSigned()) &&
            !fxpRadixUnsignedCastMayOverflow(&destination, &source, rounding);
+}
+
+/// Whether the arguments of a min/max compare type can be read. The first that cannot ends the call.
+bool requireMinMaxArguments(Call& call, const fxpDataTypeProp* out, const fxpDataTypeProp* resultType,
+                            const fxpArrayProp_tag* inputs, int count)
+{
+    if (!call.requireArgument(out, "out") || !call.requireArgument(resultType, "resultType") ||
+        (count > 0 && !call.requireArgument(inputs, "inputs")))
+        return false;
+    const bool areTyped =
+        std::ranges::all_of(std::span(inputs, static_cast<std::size_t>(std::max(count, 0))),
+                            [](const auto& input) { return input.operationDataType != nullptr; });
+    call.requireOrEnd(areTyped, fxpMsgId_Unsupporteddatatype);
+    return areTyped;
 }
 
 /// The compare type at the result's exponent, if every input fits there and fewer values then need a shift.
@@ -89,6 +104,8 @@ void* fxpSelectMinMaxCompareDataType(fxpBlockProperties* bp, fxpDataTypeProp* ou
                                      bool standard, int count, int rounding)
 {
     Call call(bp, rounding, FXP_OVERFLOW_WRAP);
+    if (!requireMinMaxArguments(call, out, resultType, inputs, count))
+        return call.finish();
     const fxpDataTypeProp result = *resultType;
     *out = count > 0 ? *inputs[0].operationDataType : result;
     for (int i = 1; i < count; ++i) {

@@ -18,8 +18,9 @@ enum fxpComparisonType : std::int32_t {
 };
 
 /// y[i] = 1 where a[i] stands in the relation to b[i], else 0; the three-way kind writes -1, 0 or 1, and 1 for
-/// a NaN. Both inputs are first cast into `compareType`, a scalar one once. Checks the sizes, then that all
-/// three arrays are real unless the kind is "equal" or "not equal"; the kind is checked at the first element.
+/// a NaN. Both inputs are first cast into `compareType`, a scalar one once. After the arrays, `compareType` is
+/// checked as their types are, a null one being "Unsupporteddatatype"; then the sizes, then that all three
+/// arrays are real unless the kind is "equal" or "not equal"; the kind is checked at the first element.
 TARVON_API void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y,
                             const fxpArrayProp_tag* yProp, const fxpDataTypeProp* compareType, const void* a,
                             const fxpArrayProp_tag* aProp, const void* b, const fxpArrayProp_tag* bProp,

@@ -3,8 +3,9 @@
 // Checks of breakpoint vectors, for a host to run before it hands one to a lookup.
 //
 // `data` holds `count` contiguous elements of `dataType`. They are judged as the lookup will see them: cast
-// into `type`, to nearest and with saturation. The checks report nothing but the events of those casts and a
-// type that cannot be computed with.
+// into `type`, to nearest and with saturation. The checks report nothing but the events of those casts and
+// their arguments: null `data` where `count` is not 0, then a null answer, with "fxpNullArrayArgument" and the
+// argument's name; then a type that is null or cannot be computed with, as array_descriptor.hpp says.
 
 #include <tarvon/block_properties.hpp>
 

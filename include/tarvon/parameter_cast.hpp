@@ -6,6 +6,10 @@
 // an integer is the error "AttemptconvertNaN2Fix"; overflow, precision loss and underflow (which is a precision
 // loss first) are reported with the parameter's name, at the levels that the host's type table sets for
 // parameters. An error ends the cast; the value that caused it has been stored. A name may be null.
+//
+// Before anything is stored the arguments are checked in this order: the output's descriptor, the host array,
+// then `out` if there is a value to store, each refused if null with "fxpNullArrayArgument" and its name;
+// then the output's type and the input's, as array_descriptor.hpp says of an array's type.
 
 #include <tarvon/array_descriptor.hpp>
 

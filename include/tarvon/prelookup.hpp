@@ -29,7 +29,8 @@ class DataValue;
 ///   never saturated, so a fraction type that cannot hold 1 calls for a mode that does not round up.
 ///
 /// Every failure is handed to the client and thrown, as a diagnostic of the host's if the client leaves none;
-/// earlier elements stay stored. The checks are, in order: the size of the input; a complex input or
+/// earlier elements stay stored. After the arrays, the checks are, in order: a `subtractionType` that cannot be
+/// computed with, as the arrays' types are judged; the size of the input; a complex input or
 /// breakpoints; a complex index or fraction; breakpoints through element pointers; different types without a
 /// subtraction type; a bias in the input or the breakpoints; no breakpoints, too few for `maxIndex`, or a first
 /// one without a spacing. The last argument is not used.

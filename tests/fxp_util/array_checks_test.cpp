@@ -1,5 +1,6 @@
 // The argument checks of the array arithmetic: their keys and order, and what happens when nobody listens.
 
+#include "fxp_util/block/block_fixture.hpp"
 #include "support/array_calls.hpp"
 
 #include <boost/variant/get.hpp>
@@ -170,7 +171,9 @@ TEST(ArrayChecks, EndTheCallWhereItCannotRunOn)
 std::string refusalOf(const std::function<void*()>& operation)
 {
     const auto describe = [](const resource_core::BaseMsgID& id) {
-        return id.key() + (id.arguments().empty() ? "" : ' ' + boost::get<std::string>(id.arguments()[0]));
+        const std::string* name =
+            id.arguments().empty() ? nullptr : boost::get<std::string>(&id.arguments()[0]);
+        return id.key() + (name ? ' ' + *name : "");
     };
     try {
         const tarvon::host::Diagnostic diagnostic(operation());
@@ -185,38 +188,105 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
     const Array in(sfix(8, 4), {1});
     const Array breakpoints(sfix(8, 4), {0, 2});
     const Array table = Array::zeros(sfix(16, 14), 4);
+    const auto values = column({1.0});
+    const unsigned long long one = 1;
+    fxpDataTypeProp type = sfix(8);
     using Operation = std::function<void*(fxpBlockProperties*, const Array&)>;
+    const auto compareIn = [&](const Type& compareType) {
+        return [&, compareType](auto bp, auto& out) {
+            return fxpCompare(bp, FXP_RELATION_LESS, out.data(), out.prop(), &compareType, in.data(), in.prop(),
+                              in.data(), in.prop(), &kFloorWrap);
+        };
+    };
     // A descriptor of elements without data, and a null descriptor. The unused output of a sine may be null.
+    // Where two are null, the first declared is named. A type passed beside the arrays is judged as theirs are.
     const std::pair<Operation, std::string> cases[] = {
         {[&](auto bp, auto& out) {
              return fxpDotProduct(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr, in.prop(),
                                   &kFloorWrap);
          },
-         "b"},
+         "fxpNullArrayArgument b"},
         {[&](auto bp, auto& out) {
              return fxpConvert(bp, out.data(), out.prop(), in.data(), nullptr, &kFloorWrap);
          },
-         "uProp"},
+         "fxpNullArrayArgument uProp"},
         {[&](auto bp, auto& out) {
              return fxpLook1DInterp(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr,
                                     breakpoints.prop(), breakpoints.data(), breakpoints.prop(), &kFloorWrap);
          },
-         "xData"},
+         "fxpNullArrayArgument xData"},
         {[&](auto bp, auto& out) {
              fxpCordicSinCos(bp, nullptr, nullptr, nullptr, out.prop(), in.data(), in.prop(), &table.type(),
                              table.data(), table.data(), &kFloorWrap, FXP_CORDIC_SINE, 4);
              return nullptr;
          },
-         "y1"},
+         "fxpNullArrayArgument y1"},
+        {[&](auto bp, auto& out) {
+             fxpPreLookup(bp, bp, nullptr, in.prop(), nullptr, nullptr, out.data(), out.prop(), nullptr,
+                          nullptr, in.prop(), breakpoints.data(), breakpoints.prop(), &kFloorWrap,
+                          LOOKUP_SEARCH_BINARY, LOOKUP_INTRP_LINEAR, LOOKUP_EXTRP_CLIP, false, false, 1, false,
+                          nullptr, nullptr, nullptr, 0);
+             return nullptr;
+         },
+         "fxpNullArrayArgument index"},
+        {[&](auto bp, auto&) {
+             fxpScalarOversized zero{}, quarter{};
+             return fxpKFInterpLinearND(bp, bp, table.prop(), table.prop(), table.prop(), 0, 0, &one, &one,
+                                        nullptr, table.prop(), &zero, in.prop(), &quarter, in.prop(), nullptr,
+                                        table.prop(), &kFloorWrap, HOW_LIN_INTERP_SAME_WL_UNSIGNED,
+                                        HOW_LIN_INTERP_SAME_WL_UNSIGNED, LOOKUP_EXTRP_CLIP, nullptr, nullptr);
+         },
+         "fxpNullArrayArgument result"},
+        {[&](auto bp, auto& out) {
+             return fxpNamedBitMaskCastZrArray(bp, static_cast<char*>(out.data()), nullptr, values.get(), "");
+         },
+         "fxpNullArrayArgument outProp"},
+        {[&](auto bp, auto& out) {
+             return fxpNamedBitMaskCastZrArray(bp, nullptr, out.prop(), values.get(), "");
+         },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto& out) { return fxpScNamedParameterCast(bp, nullptr, &out.type(), 1.0, "Gain"); },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto& out) {
+             return fxpNamedParameterCastZrArray(bp, nullptr, &out.type(), nullptr, values.get(), "");
+         },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto& out) {
+             return fxpNamedParameterCastZrArray(bp, static_cast<char*>(out.data()), &out.type(), nullptr,
+                                                 nullptr, "");
+         },
+         "fxpNullArrayArgument array"},
+        {[&](auto bp, auto& out) {
+             return fxpSelectMinMaxCompareDataType(bp, &type, &out.type(), nullptr, true, 2, 1);
+         },
+         "fxpNullArrayArgument inputs"},
+        {[&](auto bp, auto& out) {
+             return fxp_FAT_GetExpandedValueFromBlkInput(bp, nullptr, in.data(), in.prop(), &type, 0, 1,
+                                                         &kFloorWrap);
+         },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto&) {
+             return fxpLookUpBreakPointsCheckEvenSpace(bp, &breakpoints.type(), breakpoints.data(), 2, nullptr,
+                                                       &breakpoints.type());
+         },
+         "fxpNullArrayArgument evenlySpaced"},
+        {compareIn(Type(true, 8, std::nan(""), 0, 0.0)), "IllegalFixedPointDataType_slope_NaN"},
+        {compareIn(Type(true, 8, 0.0, 0, HUGE_VAL)), "IllegalFixedPointDataType_bias_Inf"},
+        {compareIn(scaledDouble(Type(true, 8, -1.0, 0, 0.0))), "SlopeWasNotFiniteAndStrictlyPositive"},
+        {[&](auto bp, auto& out) {
+             const Type gain(true, 8, 0.0, 0, 0.0);
+             return fxpScNamedParameterCast(bp, static_cast<char*>(out.data()), &gain, 1.0, "Gain");
+         },
+         "SlopeWasNotFiniteAndStrictlyPositive"},
     };
-    for (const auto& [operationOfCase, name] : cases) {
+    for (const auto& [operationOfCase, refusal] : cases) {
         const Operation& operation = operationOfCase; // a lambda cannot capture a structured binding everywhere
         Context context;
         const Array out(sfix(8, 4), {7});
-        EXPECT_EQ(refusalOf([&] { return operation(context, out); }), "fxpNullArrayArgument " + name);
-        EXPECT_EQ(context.client().errors, Keys{"fxpNullArrayArgument"});
+        EXPECT_EQ(refusalOf([&] { return operation(context, out); }), refusal);
+        EXPECT_EQ(context.client().errors, Keys{refusal.substr(0, refusal.find(' '))});
         refusalOf([&] { return operation(nullptr, out); });
-        EXPECT_EQ(out.values(), Doubles{7}) << name;
+        EXPECT_EQ(out.values(), Doubles{7}) << refusal;
     }
 }
 

@@ -115,8 +115,16 @@ private:
     Cast cast_;
 };
 
+/// Whether the host array is there, and `out` too if the array has values to store.
+bool requireArrayArguments(Call& call, const char* out, const zrArray_tag* array)
+{
+    return call.requireArgument(array, "array") && (zrIsEmpty(array) || call.requireArgument(out, "out"));
+}
+
 void* castArrayParameter(Call& call, ParameterCast& cast, const zrArray_tag* array)
 {
+    if (!array)
+        return call.finish();
     const ThinFormat format(cast.inType());
     const std::size_t rowsPerValue = format.container() == ThinFormat::Container::Int128 ? 2 : 1;
     call.requireOrEnd(zrGetElementSize(array) * rowsPerValue == format.size(), fxpMsgId_Unsupporteddatatype);
@@ -143,6 +151,7 @@ void* fxpScNamedParameterCast(fxpBlockProperties* bp, char* out, const fxpDataTy
                               const char* name)
 {
     Call call(bp);
+    call.requireArgument(out, "out");
     ParameterCast(call, out, outType, &kDoubleType, name).castParameterValue(fromDouble(value));
     return call.finish();
 }
@@ -151,6 +160,7 @@ void* fxpNamedParameterCastZrArray(fxpBlockProperties* bp, char* out, const fxpD
                                    const fxpDataTypeProp* inType, const zrArray_tag* array, const char* name)
 {
     Call call(bp);
+    requireArrayArguments(call, out, array);
     ParameterCast cast(call, out, outType, inType ? inType : &kDoubleType, name);
     return castArrayParameter(call, cast, array);
 }
@@ -159,6 +169,9 @@ void* fxpNamedBitMaskCastZrArray(fxpBlockProperties* bp, char* out, fxpArrayProp
                                  const zrArray_tag* array, const char* name)
 {
     Call call(bp);
+    if (!call.requireArgument(outProp, "outProp"))
+        return call.finish();
+    requireArrayArguments(call, out, array);
     ParameterCast cast(call, out, outProp->storageDataType, &kDoubleType, name, Meaning::BitMask);
     cast.fillSlotsOf(outProp->dtSize);
     return castArrayParameter(call, cast, array);

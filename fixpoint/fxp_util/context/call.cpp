@@ -52,7 +52,7 @@ const fxpDataTypeProp& Call::legalType(const fxpDataTypeProp* type)
     requireOrEnd(type != nullptr, fxpMsgId_Unsupporteddatatype);
     if (!type)
         return kDoubleType;
-    requireLegal(*type);
+    requireUsable(*type);
     return *type;
 }
 

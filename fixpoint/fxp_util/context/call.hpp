@@ -106,12 +106,21 @@ public:
         if (!type.canHaveValues() || (type.isScaled() && !hasUsableScaling(type))) [[unlikely]]
             refuseType(type);
     }
-    /// The same for an argument that may be null, which ends the call too. Returns a type in any case.
+    /// `requireUsable` for a type argument, which ends the call with "Unsupporteddatatype" if it is null.
+    /// Returns a type in any case.
     const fxpDataTypeProp& legalType(const fxpDataTypeProp* type);
     /// Ends the call with the key that says what is wrong with the type's mode, scaling or word length.
     void refuseType(const fxpDataTypeProp& type);
     /// Ends the call with "fxpNullArrayArgument", which names an argument that is null, or whose data are.
     void refuseNullArgument(const std::string& name);
+    /// Whether a pointer argument that the call needs is there; if not, `refuseNullArgument(name)`.
+    bool requireArgument(const void* argument, const char* name)
+    {
+        if (argument) [[likely]]
+            return true;
+        refuseNullArgument(name);
+        return false;
+    }
     /// Reports an error, as `require` does.
     void refuse(const resource_core::BaseMsgID& id);
     /// Stops the call without a further report.

@@ -7,6 +7,8 @@
 #include <tarvon/fat_scalar.hpp>
 #include <tarvon/scalar_values.hpp>
 
+#include <initializer_list>
+
 using namespace tarvon;
 
 namespace {
@@ -14,12 +16,23 @@ namespace {
 /// Breakpoints that are cast, with the events of that, each time they are read.
 class CastBreakpoints {
 public:
-    CastBreakpoints(Call& call, const fxpDataTypeProp& type, const void* data, std::size_t count,
-                    const fxpDataTypeProp& dataType)
-        : call_(requiringLegal(call, type, data != nullptr || count == 0, dataType)),
-          data_(static_cast<const std::byte*>(data)), format_(dataType),
-          cast_(call, type, dataType, kNearestSaturate)
+    /// An answer that the check writes, named for the report if it is null.
+    struct Answer {
+        const void* pointer;
+        const char* name;
+    };
+
+    /// Refuses null data where there are breakpoints, then a null answer, then the types.
+    CastBreakpoints(Call& call, const fxpDataTypeProp* type, const void* data, std::size_t count,
+                    const fxpDataTypeProp* dataType, std::initializer_list<Answer> answers = {})
+        : call_(requiringArguments(call, data != nullptr || count == 0, answers)),
+          data_(static_cast<const std::byte*>(data)), type_(call.legalType(type)),
+          dataType_(call.legalType(dataType)), format_(dataType_),
+          cast_(call, type_, dataType_, kNearestSaturate)
     {}
+
+    /// The type that the breakpoints are judged in.
+    const fxpDataTypeProp& type() const { return type_; }
 
     Fat operator[](std::size_t i) const
     {
@@ -43,24 +56,25 @@ public:
     }
 
 private:
-    static Call& requiringLegal(Call& call, const fxpDataTypeProp& type, bool hasData,
-                                const fxpDataTypeProp& dataType)
+    static Call& requiringArguments(Call& call, bool hasData, std::initializer_list<Answer> answers)
     {
         if (!hasData)
             call.refuseNullArgument("data");
-        call.requireLegal(type);
-        call.requireLegal(dataType);
+        for (const Answer& answer : answers)
+            call.requireArgument(answer.pointer, answer.name);
         return call;
     }
 
     Call& call_;
     const std::byte* data_;
+    const fxpDataTypeProp& type_;
+    const fxpDataTypeProp& dataType_;
     ThinFormat format_;
     Cast cast_;
 };
 
 void checkEvenSpacing(const Call& call, const CastBreakpoints& x, std::size_t count, const Difference& subtract,
-                      bool& evenlySpaced)
+                      bool* evenlySpaced)
 {
     const Comparison compare(subtract.type());
     std::optional<Fat> spacing;
@@ -72,7 +86,7 @@ void checkEvenSpacing(const Call& call, const CastBreakpoints& x, std::size_t co
         return false;
     });
     if (!call.stopped())
-        evenlySpaced = !uneven;
+        *evenlySpaced = !uneven;
 }
 
 } // namespace
@@ -81,8 +95,8 @@ void* fxpLookUpBreakPointsCheckMono(fxpBlockProperties* bp, const fxpDataTypePro
                                     unsigned count, const fxpDataTypeProp* dataType, int& firstBad)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, count, *dataType);
-    const Comparison compare(*type);
+    const CastBreakpoints x(call, type, data, count, dataType);
+    const Comparison compare(x.type());
     const auto bad = x.findPair(count, [&](Fat previous, Fat current) {
         const fxpCompareResult order = compare(previous, current);
         return order == FXP_COMPARE_EQUAL || order == FXP_COMPARE_GREATER;
@@ -102,8 +116,8 @@ void* fxpLookUpBreakPointsCheckEvenSpace(fxpBlockProperties* bp, const fxpDataTy
                                          unsigned count, bool* evenlySpaced, const fxpDataTypeProp* dataType)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, count, *dataType);
-    checkEvenSpacing(call, x, count, Difference(call, *type), *evenlySpaced);
+    const CastBreakpoints x(call, type, data, count, dataType, {{evenlySpaced, "evenlySpaced"}});
+    checkEvenSpacing(call, x, count, Difference(call, x.type()), evenlySpaced);
     return call.finish();
 }
 
@@ -112,9 +126,11 @@ void* fxpCheckPower2Evenspacing(fxpBlockProperties* bp, const fxpDataTypeProp* d
                                 bool* evenlySpaced, bool* power2Spacing, unsigned* exponent)
 {
     Call call(bp);
-    const CastBreakpoints x(call, *type, data, count, *dataType);
-    const Difference subtract(call, *type);
-    checkEvenSpacing(call, x, count, subtract, *evenlySpaced);
+    const CastBreakpoints x(
+        call, type, data, count, dataType,
+        {{evenlySpaced, "evenlySpaced"}, {power2Spacing, "power2Spacing"}, {exponent, "exponent"}});
+    const Difference subtract(call, x.type());
+    checkEvenSpacing(call, x, count, subtract, evenlySpaced);
     if (call.stopped())
         return call.finish();
     if (!*evenlySpaced || count < 2) {

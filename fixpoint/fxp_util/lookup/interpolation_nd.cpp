@@ -1334,6 +1334,8 @@ void* fxpKFInterpND(InputInfo& info, const TableIndex* strides, const TableIndex
         return nullptr;
 
     Call call(info.getBlockProperties(), info.getOperationChoices());
+    if (!call.requireArgument(strides, "strides") || !call.requireArgument(maxIndex, "maxIndex"))
+        return call.finish();
     const fxpArrayProp_tag& outProp = descriptorOf(call, yProp, "yProp");
     fxpArrayProp_tag storedOutput = asStored(outProp);
     storedOutput.width = count;

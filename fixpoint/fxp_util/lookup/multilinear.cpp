@@ -95,25 +95,35 @@ void* fxpKFInterpLinearND(fxpBlockProperties* bp, fxpBlockProperties* intermedia
     Call call(bp, choices);
     Call intermediate(intermediateBp, choices);
     call.join(intermediate);
+    // In the order of the arguments, so that the first null one is named. The shape and the three values hold
+    // one entry for each dimension, or one, whatever the descriptors say, so they are checked for null alone.
+    const fxpArrayProp_tag& intermediateArray = descriptorOf(call, intermediateProp, "intermediateProp");
+    const fxpArrayProp_tag& intermediateDifferences =
+        descriptorOf(call, intermediateDifferenceProp, "intermediateDifferenceProp");
+    const fxpArrayProp_tag& tableDifferences = descriptorOf(call, tableDifferenceProp, "tableDifferenceProp");
+    call.requireArgument(strides, "strides");
+    call.requireArgument(maxIndex, "maxIndex");
+    call.requireArgument(result, "result");
+    const fxpArrayProp_tag& resultArray = descriptorOf(call, resultProp, "resultProp");
+    call.requireArgument(indices, "indices");
+    const fxpArrayProp_tag& indexWork = descriptorOf(call, indexWorkProp, "indexWorkProp");
+    call.requireArgument(fractions, "fractions");
+    const fxpArrayProp_tag& fractionWork = descriptorOf(call, fractionWorkProp, "fractionWorkProp");
     const fxpArrayProp_tag storedTable = asStored(descriptorOf(call, tableProp, "tableProp"));
     const Input elements(call, table, &storedTable, "table");
-    const fxpArrayProp_tag& resultArray = descriptorOf(call, resultProp, "resultProp");
-    // These hold one value, or one for each dimension, whatever the descriptors say.
-    if (!result || !indices || !fractions) {
-        call.refuseNullArgument(!result ? "result" : !indices ? "indices" : "fractions");
+    // A stopped call still reads these.
+    if (!strides || !maxIndex || !result || !indices || !fractions)
         return call.finish();
-    }
+
     const TableShape shape{std::size_t{dim} + 1, strides, maxIndex, true};
     shape.requireWithin(call, elements, offset);
-
-    Multilinear interpolate(
-        call, intermediate, elements, shape, shape.dimensions,
-        {descriptorOf(call, indexWorkProp, "indexWorkProp"),
-         descriptorOf(call, fractionWorkProp, "fractionWorkProp"),
-         descriptorOf(call, intermediateProp, "intermediateProp"),
-         {descriptorOf(call, tableDifferenceProp, "tableDifferenceProp"), tableMethod},
-         {descriptorOf(call, intermediateDifferenceProp, "intermediateDifferenceProp"), intermediateMethod},
-         resultArray});
+    Multilinear interpolate(call, intermediate, elements, shape, shape.dimensions,
+                            {indexWork,
+                             fractionWork,
+                             intermediateArray,
+                             {tableDifferences, tableMethod},
+                             {intermediateDifferences, intermediateMethod},
+                             resultArray});
     const Complex value = interpolate(offset, indices, fractions);
     if (!call.stopped()) {
         result->re = value.re;

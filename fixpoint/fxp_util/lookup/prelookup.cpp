@@ -47,7 +47,7 @@ void fxpPreLookupValidate(Call& call, const fxpPreLookupRecord& record)
     const Input& in = record.input;
     const Input& x = record.breakpoints;
     if (record.subtractionType)
-        call.requireLegal(*record.subtractionType);
+        call.requireUsable(*record.subtractionType);
     call.requireOrEnd(in.expandsTo(record.index) && (!record.fraction || in.expandsTo(*record.fraction)),
                       fxpMsgId_fxpLook1DInterp_nonscalarinputsbethesamesizeastheoutput);
     call.requireOrEnd(!in.isComplex() && !x.isComplex(),
@@ -614,12 +614,6 @@ void fxpPreLookup(fxpBlockProperties* bp, fxpBlockProperties* fractionBp, void* 
                   const FXP::DataValue* spacing, unsigned)
 {
     Call call(bp, choices);
-    const Input in(call, u, uProp, "u");
-    fxpArrayProp_tag storedProp = descriptorOf(call, breakpointProp, "breakpointProp");
-    if (firstBreakpoint)
-        storedProp.width = 1;
-    const Input stored(call, firstBreakpoint ? firstBreakpoint : breakpoints, &storedProp,
-                       firstBreakpoint ? "firstBreakpoint" : "breakpoints");
     const Output indices(call, index, indexProp, "index");
     std::optional<Output> previous;
     if (usePreviousIndex && previousIndex)
@@ -627,6 +621,12 @@ void fxpPreLookup(fxpBlockProperties* bp, fxpBlockProperties* fractionBp, void* 
     std::optional<Output> fractions;
     if (!indexOnly)
         fractions.emplace(call, fraction, fractionProp, "fraction");
+    const Input in(call, u, uProp, "u");
+    fxpArrayProp_tag storedProp = descriptorOf(call, breakpointProp, "breakpointProp");
+    if (firstBreakpoint)
+        storedProp.width = 1;
+    const Input stored(call, firstBreakpoint ? firstBreakpoint : breakpoints, &storedProp,
+                       firstBreakpoint ? "firstBreakpoint" : "breakpoints");
 
     const fxpPreLookupRecord record{.input = in,
                                     .breakpoints = stored,
