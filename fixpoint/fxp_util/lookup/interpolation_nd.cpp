@@ -464,6 +464,20 @@ TableIndex clampedIndex(const WordPort& port, std::int64_t index, TableIndex max
     return index < 0 ? 0 : maxIndex;
 }
 
+/// The same index cast into the unsigned 32-bit index, as the index methods and the index-only inputs take it:
+/// below 0 it wraps, which is an overflow, and is then clamped unless the call has stopped. Above, the cast is
+/// exact for inputs of up to 32 bits.
+TableIndex castIndex(Call& call, const WordPort& port, std::int64_t index, TableIndex maxIndex)
+{
+    if (index < 0) [[unlikely]] {
+        call.reportOutOfRange(kFloorWrap.overflow);
+        if (call.stopped())
+            return 0;
+    }
+    bool isClamped = false;
+    return clampedIndex(port, index, maxIndex, isClamped);
+}
+
 bool takesIndex(const InputInfo& info, LookupInputKind kind, unsigned dim, TableIndex maxIndex)
 {
     return WordPort::takes(info, kind, dim) && exponentOf(*info.getDataType(kind, dim)) == 0 &&
@@ -474,7 +488,8 @@ bool takesIndex(const InputInfo& info, LookupInputKind kind, unsigned dim, Table
 /// The index-only inputs, which select a part of the table.
 class WordSelectors {
 public:
-    WordSelectors(const Request& request, const TableShape& shape, unsigned interpolated) : shape_(shape)
+    WordSelectors(Call& call, const Request& request, const TableShape& shape, unsigned interpolated)
+        : call_(call), shape_(shape)
     {
         for (unsigned j = 0; interpolated + j < shape.dimensions; ++j)
             ports_.emplace_back(request.info, LOOKUP_INPUT_INDEX_ONLY, j,
@@ -491,24 +506,25 @@ public:
         return true;
     }
 
+    /// The element from which output `k` counts; none once the call has stopped.
     TableIndex operator()(std::size_t k) const
     {
         TableIndex element = 0;
-        for (std::size_t j = 0; j < ports_.size(); ++j) {
+        for (std::size_t j = 0; j < ports_.size() && !call_.stopped(); ++j) {
             const std::size_t dim = first_ + j;
             const WordPort& port = ports_[j];
             const std::int64_t value = port[k];
             const Range range = port.testRange(value);
-            bool isClamped = false;
             const TableIndex index = range != Range::Within
                                          ? (range == Range::Below ? 0 : shape_.maxIndex[dim])
-                                         : clampedIndex(port, value, shape_.maxIndex[dim], isClamped);
+                                         : castIndex(call_, port, value, shape_.maxIndex[dim]);
             element += index * shape_.stride(dim);
         }
         return element;
     }
 
 private:
+    Call& call_;
     const TableShape& shape_;
     std::vector<WordPort> ports_;
     std::size_t first_ = 0;
@@ -576,7 +592,7 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
         halves.push_back(Word(type).valueOf<std::int64_t>(constant(type, 0.5)));
     }
     std::vector<TableIndex> picked(interpolated);
-    const WordSelectors select(request, shape, interpolated);
+    const WordSelectors select(call, request, shape, interpolated);
     auto* const to = static_cast<std::byte*>(y);
     const std::size_t size = out.partSize();
     const auto store = [&](std::size_t k, TableIndex element) {
@@ -607,11 +623,13 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
             if (k == 0 || !axis.isConstant()) {
                 const std::int64_t index = axis.index[k];
                 const Range range = axis.index.testRange(index);
-                bool isClamped = false;
                 TableIndex at = range != Range::Within ? (range == Range::Below ? 0
                                                           : reachesLast         ? maxIndex
                                                                                 : lastInterval(maxIndex))
-                                                       : clampedIndex(axis.index, index, maxIndex, isClamped);
+                                                       : castIndex(call, axis.index, index, maxIndex);
+                // A stopped call asks no more about this element and stores nothing.
+                if (call.stopped())
+                    return;
                 const std::int64_t fraction = axis.fraction[k];
                 const Range fractionRange = axis.fraction.testRange(fraction);
                 if (at < maxIndex) {
@@ -628,7 +646,9 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
             }
             element += picked[dim] * shape.stride(dim);
         }
-        store(k, element + select(k));
+        element += select(k);
+        if (!call.stopped())
+            store(k, element);
     };
 
     // Blocks of elements that no test would report are picked a dimension at a time, in loops without a
@@ -706,11 +726,11 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
         }
         return true;
     };
-    // Nothing here can stop the call, so every element is stored, as its bytes.
-    for (std::size_t first = 0; first < out.width(); first += kBlock) {
+    // Only the overflow of a negative index can stop the call, and a block holds none.
+    for (std::size_t first = 0; first < out.width() && !call.stopped(); first += kBlock) {
         const std::size_t count = std::min(kBlock, out.width() - first);
         if (!picksInBlocks || !vectorised([&] { return pickBlock(first, count); })) {
-            for (std::size_t k = first; k < first + count; ++k)
+            for (std::size_t k = first; k < first + count && !call.stopped(); ++k)
                 pickOne(k);
         }
     }
@@ -1030,7 +1050,7 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
     const bool clips = request.extrapolation == LOOKUP_EXTRP_CLIP;
 
     const std::vector<WordAxis> axes = axesOf(request, interpolated);
-    const WordSelectors select(request, shape, interpolated);
+    const WordSelectors select(call, request, shape, interpolated);
     std::vector<TableIndex> indices(interpolated);
     std::vector<std::int64_t> fractions(interpolated);
     std::vector<char> clamped(interpolated);
@@ -1101,6 +1121,8 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
             }
         }
         const TableIndex offset = select(k);
+        if (call.stopped())
+            return;
         typename std::remove_cvref_t<decltype(interpolate)>::Value sum = 0;
         Fat value;
         if (interpolate.along(interpolated - 1, offset, sum)) {
