@@ -24,7 +24,7 @@
 namespace tarvon {
 
 /// A real, contiguous array of a binary-point type of up to 62 bits, so that the sum or difference of two of
-/// its values fits a machine word.
+/// its values fits a machine word. All that its loops need is worked out once, when it is described.
 class WordArray {
 public:
     using Int = std::int64_t;
@@ -54,16 +54,21 @@ public:
                                  std::bit_cast<Int>(type.bias) == 0 && prop->dtSize >= bytes;
         if (!isWordArray)
             return false;
+        const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
         array.prop_ = prop;
         array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         array.width_ = prop->width;
-        array.bytes_ = bytes;
+        array.partSize_ = partSize;
+        array.elementSize_ = isComplex ? 2 * partSize : partSize;
+        array.stride_ = hasPointers ? sizeof(const std::byte*) : array.elementSize_;
+        array.bytes_ = static_cast<std::uint8_t>(bytes);
+        array.hasPointers_ = hasPointers;
         array.word_ = Word(type);
         return true;
     }
 
     std::size_t width() const { return width_; }
-    bool isComplex() const { return prop_->isComplex != 0; }
+    bool isComplex() const { return elementSize_ != partSize_; }
     const fxpArrayProp_tag& prop() const { return *prop_; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
@@ -73,29 +78,25 @@ public:
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
     /// Whether the elements lie side by side, in integers of `bytes`.
-    bool isDenseIn(std::uint32_t bytes) const
-    {
-        return !hasPointers() && !isComplex() && bytes_ == bytes && stride() == bytes;
-    }
+    bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }
-
-    /// Leaves the `size` elements from index `first` on, which must exist.
-    void narrowTo(std::size_t first, std::size_t size)
-    {
-        data_ += first * stride();
-        width_ = size;
-    }
 
     /// Whether storing the elements of `out` in order could change an element of this input before the element
     /// loop reads it. Such a call is the loop's, which reads element i after it has stored element i - 1.
     bool isOverwrittenAheadBy(const WordArray& out) const
     {
         const std::size_t count = std::min(width_, out.width_);
-        const ElementSpan written{out.data_, out.stride()};
-        if (!hasPointers())
-            return overwritesAhead(written, {data_, stride()}, count);
-        return overwritesAhead(written, count, (isComplex() ? 2 : 1) * partSize(),
-                               [&](std::size_t j) { return addressOf(j, 0); });
+        const ElementSpan written{out.data_, out.stride_};
+        if (!hasPointers_) [[likely]]
+            return overwritesAhead(written, {data_, stride_}, count);
+        return overwritesAhead(written, count, elementSize_, [&](std::size_t j) { return addressOf(j, 0); });
+    }
+
+    /// Leaves the `size` elements from index `first` on, which must exist.
+    void narrowTo(std::size_t first, std::size_t size)
+    {
+        data_ += first * stride_;
+        width_ = size;
     }
 
     /// The stored integer of element `i`, which must exist.
@@ -105,83 +106,87 @@ public:
     Int operator()(std::size_t i, int part) const
     {
         Int value = 0;
-        withContainer([&]<class Stored>(Stored) {
-            Stored stored;
-            std::memcpy(&stored, addressOf(i, part), sizeof stored);
-            value = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
-        });
+        withContainer([&]<class Stored>(Stored) { value = extended(load<Stored>(addressOf(i, part))); });
         return value;
     }
 
     /// Writes element `i` as the element loop writes it.
     void store(std::size_t i, Int value, int part = 0) const
     {
-        withContainer([&]<class Stored>(Stored) {
-            const auto stored = static_cast<Stored>(value);
-            std::memcpy(data_ + i * stride() + part * partSize(), &stored, sizeof stored);
-        });
+        withContainer([&]<class Stored>(Stored) { put<Stored>(data_ + i * stride_ + part * partSize_, value); });
     }
 
-    /// The stored integers of all elements.
+    /// The stored integers of all elements. The extension is chosen once, so that the loop is a load and a store.
     void loadAll(Int* values, int part = 0) const
     {
-        const Places places = placesOf(part);
+        const std::size_t offset = part * partSize_;
         withContainer([&]<class Stored>(Stored) {
-            for (std::size_t i = 0; i < width_; ++i) {
-                Stored stored;
-                std::memcpy(&stored, places[i], sizeof stored);
-                values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
-            }
+            const auto each = [&](auto extend) {
+                if (!hasPointers_) [[likely]] {
+                    const std::byte* const first = data_ + offset;
+                    for (std::size_t i = 0; i < width_; ++i)
+                        values[i] = extend(load<Stored>(first + i * stride_));
+                    return;
+                }
+                for (std::size_t i = 0; i < width_; ++i)
+                    values[i] = extend(load<Stored>(pointerAt(i) + offset));
+            };
+            using Signed = std::make_signed_t<Stored>;
+            const int padding = kBits<Int> - word_.length;
+            if (word_.length == kBits<Stored>)
+                return word_.isSigned ? each([](Stored stored) { return Int{static_cast<Signed>(stored)}; })
+                                      : each([](Stored stored) { return static_cast<Int>(stored); });
+            if (word_.isSigned)
+                return each([padding](Stored stored) {
+                    return static_cast<Int>(std::uint64_t{stored} << padding) >> padding;
+                });
+            each([padding](Stored stored) { return static_cast<Int>((std::uint64_t{stored} << padding) >> padding); });
         });
     }
 
     /// Writes the first `count` elements as the element loop writes them.
     void storeFirst(std::size_t count, const Int* values, int part = 0) const
     {
-        std::byte* const first = data_ + part * partSize();
-        const std::size_t stride = this->stride();
+        std::byte* const first = data_ + part * partSize_;
         withContainer([&]<class Stored>(Stored) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto stored = static_cast<Stored>(values[i]);
-                std::memcpy(first + i * stride, &stored, sizeof stored);
-            }
+            for (std::size_t i = 0; i < count; ++i)
+                put<Stored>(first + i * stride_, values[i]);
         });
     }
 
 private:
-    /// Where element `i` lies.
-    bool hasPointers() const { return prop_->isDiscontiguous == 1; }
-    std::size_t partSize() const { return prop_->dtSize == FXP_UNKNOWN_SIZE ? bytes_ : prop_->dtSize; }
-    std::size_t stride() const
+    template <class Stored>
+    static Stored load(const std::byte* element)
     {
-        return hasPointers() ? sizeof(const std::byte*) : (isComplex() ? 2 : 1) * partSize();
+        Stored stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return stored;
+    }
+    template <class Stored>
+    static void put(std::byte* element, Int value)
+    {
+        const auto stored = static_cast<Stored>(value);
+        std::memcpy(element, &stored, sizeof stored);
     }
 
-    /// Where the parts `part` of the elements lie, worked out once for a loop.
-    class Places {
-    public:
-        Places(const std::byte* data, std::size_t stride, std::size_t offset, bool hasPointers)
-            : data_(data), stride_(stride), offset_(offset), hasPointers_(hasPointers)
-        {}
+    /// The stored integer in a container, whose bits above the word are not looked at.
+    template <class Stored>
+    Int extended(Stored stored) const
+    {
+        return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+    }
 
-        const std::byte* operator[](std::size_t i) const
-        {
-            if (!hasPointers_)
-                return data_ + i * stride_ + offset_;
-            const std::byte* element = nullptr;
-            std::memcpy(&element, data_ + i * stride_, sizeof element);
-            return element + offset_;
-        }
-
-    private:
-        const std::byte* data_;
-        std::size_t stride_;
-        std::size_t offset_;
-        bool hasPointers_;
-    };
-
-    Places placesOf(int part) const { return {data_, stride(), part * partSize(), hasPointers()}; }
-    const std::byte* addressOf(std::size_t i, int part) const { return placesOf(part)[i]; }
+    const std::byte* pointerAt(std::size_t i) const
+    {
+        const std::byte* element = nullptr;
+        std::memcpy(&element, data_ + i * sizeof element, sizeof element);
+        return element;
+    }
+    /// Where part `part` of element `i` lies.
+    const std::byte* addressOf(std::size_t i, int part) const
+    {
+        return (hasPointers_ ? pointerAt(i) : data_ + i * stride_) + part * partSize_;
+    }
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
@@ -210,7 +215,11 @@ private:
     const fxpArrayProp_tag* prop_;
     std::byte* data_;
     std::size_t width_;
-    std::uint32_t bytes_;
+    std::size_t stride_;      ///< From one element to the next, or to the next pointer.
+    std::size_t partSize_;    ///< The bytes of a real element, or of one part of a complex one.
+    std::size_t elementSize_; ///< The bytes of a whole element.
+    std::uint8_t bytes_;      ///< The integer that holds a stored integer.
+    bool hasPointers_;
     Word word_{kOneBitType};
 };
 
@@ -223,15 +232,18 @@ public:
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
         : call_(call), out_(out), logType_(logType), leftShift_(leftShift),
           logs_(MinMaxLog::recordOf(call.client()) != nullptr)
-    {}
+    {
+        // A shifted value always takes the slow way: no value lies from 1 up to 0.
+        const Word word = out.word();
+        highest_ = leftShift == 0 ? static_cast<Int>(lowMask<std::uint64_t>(word.magnitudeBits())) : 0;
+        lowest_ = leftShift != 0 ? 1 : word.isSigned ? -highest_ - 1 : 0;
+    }
 
     /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
     /// of range has stopped the call. Most values need nothing.
     [[gnu::always_inline]] bool fit(Int& value) const
     {
-        const bool isUnchanged =
-            leftShift_ == 0 && out_.word().valueOf<Int>(fromBits(static_cast<std::uint64_t>(value))) == value;
-        return isUnchanged || fitShiftedOrOutOfRange(value);
+        return (value >= lowest_ && value <= highest_) || fitShiftedOrOutOfRange(value);
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -267,6 +279,8 @@ private:
     const fxpDataTypeProp* logType_; ///< Null for the output's storage type.
     int leftShift_;
     bool logs_;
+    Int lowest_;  ///< The range of values that are stored as they are.
+    Int highest_;
 };
 
 /// Which arrays a routine takes: real ones, or those with a complex output.
@@ -292,6 +306,16 @@ struct WordOperand {
 };
 
 using WordRounder = Rounder<WordArray::Int>;
+
+/// Runs `loop(round)` with a rounding function chosen once: one addition and a shift where the mode allows it.
+template <class Loop>
+[[gnu::always_inline]] inline void withRounding(const WordRounder& round, Loop loop)
+{
+    if (round.hasConstantAddend())
+        loop([&round](WordArray::Int value) { return round.withConstantAddend(value); });
+    else
+        loop([&round](WordArray::Int value) { return round(value); });
+}
 
 /// The results of a call: as many as were computed before the call stopped.
 struct WordOutcome {
@@ -358,12 +382,14 @@ template <Parts kParts>
     } else {
         const WordOperand x(in, out.width());
         WordOutcome outcome;
-        for (std::size_t i = 0; i < out.width(); ++i) {
-            WordArray::Int value = round(x[i]);
-            if (!results.fit(value))
-                break;
-            outcome.keep(results.logged(value));
-        }
+        withRounding(round, [&](auto rounded) {
+            for (std::size_t i = 0; i < out.width(); ++i) {
+                WordArray::Int value = rounded(x[i]);
+                if (!results.fit(value))
+                    break;
+                outcome.keep(results.logged(value));
+            }
+        });
         out.storeFirst(outcome.count, outcome.values);
     }
     return true;
@@ -480,15 +506,21 @@ template <Parts kParts>
     if (isScalar && !term(0, scalarTerm))
         return true;
     WordOutcome outcome;
-    for (std::size_t i = 0; i < count; ++i) {
-        WordArray::Int value = scalarTerm;
-        if (!isScalar && !term(i, value))
-            break;
-        value = totals[i] + (subtract ? -value : value);
-        if (!sums.fit(value))
-            break;
-        outcome.keep(sums.logged(value));
-    }
+    withRounding(round, [&](auto rounded) {
+        for (std::size_t i = 0; i < count; ++i) {
+            WordArray::Int value = scalarTerm;
+            if (!isScalar) {
+                value = rounded(x[i]);
+                if (!terms.fit(value))
+                    break;
+                value = terms.logged(value);
+            }
+            value = totals[i] + (subtract ? -value : value);
+            if (!sums.fit(value))
+                break;
+            outcome.keep(sums.logged(value));
+        }
+    });
     out.storeFirst(outcome.count, outcome.values);
     return true;
 }
@@ -597,12 +629,14 @@ template <Parts kParts>
     const WordOperand first(left, out.width());
     const WordOperand second(right, out.width());
     WordOutcome outcome;
-    for (std::size_t i = 0; i < out.width(); ++i) {
-        WordArray::Int value = round(first[i] * second[i]);
-        if (!results.fit(value))
-            break;
-        outcome.keep(results.logged(value));
-    }
+    withRounding(round, [&](auto rounded) {
+        for (std::size_t i = 0; i < out.width(); ++i) {
+            WordArray::Int value = rounded(first[i] * second[i]);
+            if (!results.fit(value))
+                break;
+            outcome.keep(results.logged(value));
+        }
+    });
     out.storeFirst(outcome.count, outcome.values);
     return true;
 }
