@@ -51,7 +51,8 @@ void count(size_t row, const char* side, Repeat repeat)
         CALLGRIND_TOGGLE_COLLECT;
         repeat(calls);
         CALLGRIND_TOGGLE_COLLECT;
-        const std::string name = label(row, side, calls); // the request reads it after a statement of its own
+        // Named, since the request reads the text only after the statement that passes it has ended.
+        const std::string name = label(row, side, calls);
         CALLGRIND_DUMP_STATS_AT(name.c_str());
     }
 }
