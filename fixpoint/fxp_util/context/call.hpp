@@ -7,6 +7,7 @@
 #include <tarvon_host/operation_choices.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -177,6 +178,8 @@ private:
 
     void refuse(MessageKey key);
     void absorb(void* diagnostic);
+    /// Whether the client is one of the library's own, asked once a call.
+    bool hasLibraryClient();
 
     fxpBlockProperties* bp_;
     fxpClientProp* client_;
@@ -188,6 +191,8 @@ private:
     /// A client that came with an error still hears of the first bad argument, or of the first step's event.
     bool reportsFirstStep_;
     bool leftRange_ = false;
+    enum class Known : std::uint8_t { NotYet, No, Yes };
+    Known libraryClient_ = Known::NotYet;
 };
 
 } // namespace tarvon

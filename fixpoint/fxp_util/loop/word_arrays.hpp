@@ -257,7 +257,15 @@ public:
 private:
     [[gnu::noinline]] bool fitShiftedOrOutOfRange(Int& value) const
     {
-        const Fitter<Int> fit(out_.word(), leftShift_, call_.modes().overflow);
+        const fxpModeOverflow_tag overflow = call_.modes().overflow;
+        if (leftShift_ == 0) [[likely]] {
+            // Out of range, since the bounds hold the word's range.
+            value = overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_)
+                                                      : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
+            call_.reportOutOfRange(overflow);
+            return !call_.stopped();
+        }
+        const Fitter<Int> fit(out_.word(), leftShift_, overflow);
         if (fit.holds(value)) {
             value = fit(value);
             return true;
