@@ -63,7 +63,9 @@ public:
         array.stride_ = hasPointers ? sizeof(const std::byte*) : array.elementSize_;
         array.bytes_ = static_cast<std::uint8_t>(bytes);
         array.hasPointers_ = hasPointers;
-        array.word_ = Word(type);
+        // The length is known to be legal, so it needs no clamping.
+        array.word_.length = static_cast<int>(length);
+        array.word_.isSigned = type.isSigned();
         return true;
     }
 
@@ -190,11 +192,8 @@ private:
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
-    static constexpr std::uint32_t containerBytes(unsigned length)
-    {
-        constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
-        return kBytes[((length - 1) >> 3) & 7];
-    }
+    static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
+    static constexpr std::uint32_t containerBytes(unsigned length) { return kContainerBytes[((length - 1) >> 3) & 7]; }
 
     template <class Use>
     void withContainer(Use use) const
