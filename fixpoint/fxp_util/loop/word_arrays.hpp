@@ -146,6 +146,32 @@ public:
         });
     }
 
+    /// The real parts of all elements and, for a complex array, their imaginary parts, in one pass.
+    void loadParts(Int* reals, Int* imaginaries) const
+    {
+        if (!isComplex())
+            return loadAll(reals);
+        withContainer([&]<class Stored>(Stored) {
+            for (std::size_t i = 0; i < width_; ++i) {
+                const std::byte* const element = addressOf(i, 0);
+                reals[i] = extended(load<Stored>(element));
+                imaginaries[i] = extended(load<Stored>(element + partSize_));
+            }
+        });
+    }
+
+    /// Writes both parts of the first `count` elements, as the element loop writes them.
+    void storeParts(std::size_t count, const Int* reals, const Int* imaginaries) const
+    {
+        withContainer([&]<class Stored>(Stored) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::byte* const element = data_ + i * stride_;
+                put<Stored>(element, reals[i]);
+                put<Stored>(element + partSize_, imaginaries[i]);
+            }
+        });
+    }
+
     /// Writes the first `count` elements as the element loop writes them.
     void storeFirst(std::size_t count, const Int* values, int part = 0) const
     {
@@ -229,8 +255,11 @@ public:
 
     /// Results are logged in the output's storage type, or in `logType`.
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
-        : call_(call), out_(out), logType_(logType), leftShift_(leftShift),
-          logs_(MinMaxLog::recordOf(call.client()) != nullptr)
+        : WordResults(call, out, leftShift, logType, MinMaxLog::recordOf(call.client()) != nullptr)
+    {}
+    /// The same where it is known whether the client logs.
+    WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType, bool logs)
+        : call_(call), out_(out), logType_(logType), leftShift_(leftShift), logs_(logs)
     {
         // A shifted value always takes the slow way: no value lies from 1 up to 0.
         const Word word = out.word();
@@ -552,50 +581,58 @@ template <Parts kParts>
 inline void multiplyParts(Call& call, const WordArray& out, const WordArray& left, const WordArray& right,
                           int leftShift, const WordRounder& round)
 {
+    using Int = WordArray::Int;
     const bool areBothComplex = left.isComplex() && right.isComplex();
     const fxpDataTypeProp& outType = *out.prop().operationDataType;
-    const WordResults products(call, out, leftShift, areBothComplex ? &outType : nullptr);
-    const WordResults sums(call, out, 0, &outType);
-    const WordArray::Int zero = left.isComplex() || right.isComplex() ? 0 : products.logged(0);
-    const WordOperand a[2] = {WordOperand(left, out.width(), 0),
-                              WordOperand(left, out.width(), left.isComplex())};
-    const WordOperand b[2] = {WordOperand(right, out.width(), 0),
-                              WordOperand(right, out.width(), right.isComplex())};
-    // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
-    const auto product = [&](std::size_t i, int x, int y, WordArray::Int& value) {
-        value = round(a[x][i] * b[y][i]);
-        if (!products.fit(value))
-            return false;
-        value = products.logged(value);
-        return true;
-    };
-    const auto sum = [&](WordArray::Int first, WordArray::Int second, bool subtract, WordArray::Int& value) {
-        value = first + (subtract ? -second : second);
-        if (!sums.fit(value))
-            return false;
-        value = sums.logged(value);
-        return true;
-    };
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults products(call, out, leftShift, areBothComplex ? &outType : nullptr, logs);
+    const WordResults sums(call, out, 0, &outType, logs);
+    const Int zero = left.isComplex() || right.isComplex() ? 0 : products.logged(0);
+    // Part 1 of a real operand is never read.
+    Int a[2][WordArray::kMaxWidth];
+    Int b[2][WordArray::kMaxWidth];
+    left.loadParts(a[0], a[1]);
+    right.loadParts(b[0], b[1]);
+    const std::size_t aStep = left.width() == out.width() ? 1 : 0;
+    const std::size_t bStep = right.width() == out.width() ? 1 : 0;
 
-    WordOutcome realParts;
-    WordOutcome imaginaryParts;
-    for (std::size_t i = 0; i < out.width(); ++i) {
-        WordArray::Int re = 0;
-        WordArray::Int im = zero;
-        if (areBothComplex) {
-            WordArray::Int first = 0;
-            WordArray::Int second = 0;
-            if (!product(i, 0, 0, first) || !product(i, 1, 1, second) || !sum(first, second, true, re) ||
-                !product(i, 0, 1, first) || !product(i, 1, 0, second) || !sum(first, second, false, im))
+    Int reals[WordArray::kMaxWidth];
+    Int imaginaries[WordArray::kMaxWidth];
+    std::size_t count = 0;
+    withRounding(round, [&](auto rounded) {
+        // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
+        const auto product = [&](std::size_t i, int x, int y, Int& value) {
+            value = rounded(a[x][i * aStep] * b[y][i * bStep]);
+            if (!products.fit(value))
+                return false;
+            value = products.logged(value);
+            return true;
+        };
+        const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
+            value = first + (subtract ? -second : second);
+            if (!sums.fit(value))
+                return false;
+            value = sums.logged(value);
+            return true;
+        };
+        for (std::size_t i = 0; i < out.width(); ++i) {
+            Int re = 0;
+            Int im = zero;
+            if (areBothComplex) {
+                Int first = 0;
+                Int second = 0;
+                if (!product(i, 0, 0, first) || !product(i, 1, 1, second) || !sum(first, second, true, re) ||
+                    !product(i, 0, 1, first) || !product(i, 1, 0, second) || !sum(first, second, false, im))
+                    break;
+            } else if (!product(i, 0, 0, re) || (left.isComplex() && !product(i, 1, 0, im)) ||
+                       (right.isComplex() && !product(i, 0, 1, im)))
                 break;
-        } else if (!product(i, 0, 0, re) || (left.isComplex() && !product(i, 1, 0, im)) ||
-                   (right.isComplex() && !product(i, 0, 1, im)))
-            break;
-        realParts.keep(re);
-        imaginaryParts.keep(im);
-    }
-    out.storeFirst(realParts.count, realParts.values, 0);
-    out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
+            reals[count] = re;
+            imaginaries[count] = im;
+            ++count;
+        }
+    });
+    out.storeParts(count, reals, imaginaries);
 }
 
 /// y = a * b. A scalar input enters every product. `Parts` as for `convertInWordsOf`.
