@@ -1,5 +1,6 @@
 #include "fxp_util/context/call.hpp"
 
+#include "fxp_util/context/math_events.hpp"
 #include "fxp_util/derived_types.hpp"
 
 #include <tarvon/diagnostics.hpp>
@@ -70,6 +71,21 @@ void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
     attempt([&] {
         return overflow == FXP_OVERFLOW_SATURATE ? FixPt_ReportSaturation(bp_) : FixPt_ReportOverflow(bp_);
     });
+}
+
+void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
+{
+    // Where each event is a warning, a few say as much as billions would.
+    constexpr int kMostReported = 1024;
+    for (int reported = 0;
+         count > 0 && !stopped_ && reported < kMostReported && isNextEventReported(bp_, overflow);
+         --count, ++reported)
+        reportOutOfRange(overflow);
+    if (count > 0) {
+        leftRange_ = true;
+        if (!stopped_)
+            countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
+    }
 }
 
 void Call::reportDivisionByZero()

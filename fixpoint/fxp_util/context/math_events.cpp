@@ -5,6 +5,9 @@
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/message_ids.hpp>
 
+#include <algorithm>
+#include <climits>
+
 using namespace tarvon;
 
 namespace {
@@ -79,11 +82,12 @@ void tarvon::countUnreportedEvents(const fxpBlockProperties* bp, fxpModeOverflow
     fxpClientProp* client = listenerForRangeEvents(bp);
     if (!client || count == 0)
         return;
-    std::int32_t* counter = counterOf(*client, rangeEvent(kind));
-    for (; count != 0; --count) {
-        if (counter)
-            *counter = clampToInt(std::int64_t{*counter} + 1);
-        if (kind == FXP_OVERFLOW_SATURATE)
+    // A counter stops at its limit, so the events can be added at once; a quotient may have billions.
+    if (std::int32_t* counter = counterOf(*client, rangeEvent(kind)))
+        *counter = clampToInt(std::int64_t{*counter} +
+                              static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+    if (kind == FXP_OVERFLOW_SATURATE) {
+        for (; count != 0; --count)
             client->handleSaturationToMin();
     }
 }
