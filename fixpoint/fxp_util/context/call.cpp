@@ -79,6 +79,25 @@ void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
     absorb(reportRangeEvent(bp_, overflow, false));
 }
 
+void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
+{
+    // Where each event is a warning, a few say as much as billions would.
+    constexpr int kMostReported = 1024;
+    for (int reported = 0;
+         count > 0 && goesOn() && reported < kMostReported && isNextEventReported(bp_, overflow);
+         --count, ++reported)
+        reportOutOfRange(overflow);
+    if (count > 0) {
+        leftRange_ = true;
+        if (goesOn()) {
+            // They report nothing; the stop test follows as after any report.
+            countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
+            reportsFirstStep_ = false;
+            absorb(nullptr);
+        }
+    }
+}
+
 void Call::reportDivisionByZero()
 {
     report([&] { return FixPt_ReportDivisionByZero(bp_); });

@@ -148,6 +148,8 @@ public:
 
     /// Reports a result that wrapped or saturated.
     void reportOutOfRange(fxpModeOverflow_tag overflow);
+    /// Reports that many, as one by one, except that no more than 1,024 of them become warnings.
+    void reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count);
     void reportDivisionByZero();
 
     /// Runs a step that returns a diagnostic handle, unless the call has stopped.

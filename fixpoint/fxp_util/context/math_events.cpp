@@ -5,6 +5,9 @@
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/message_ids.hpp>
 
+#include <algorithm>
+#include <climits>
+
 using namespace tarvon;
 
 namespace {
@@ -113,11 +116,30 @@ bool tarvon::isNextEventReported(const fxpBlockProperties* bp, fxpModeOverflow_t
 
 void tarvon::countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count)
 {
-    // One by one, so that a caller's client is asked what it would be asked for each.
-    const fxpClientProp* client = clientOf(bp);
-    const bool isLibrary = client && isLibraryClient(*client);
-    for (; count != 0; --count)
-        reportRangeEvent(bp, kind, isLibrary);
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client || count == 0)
+        return;
+    const EventKind& event = rangeEvent(kind);
+    if (isLibraryClient(*client)) {
+        // They only count, and a counter stops at its limit, so a run is added at once.
+        std::int32_t& counter = client->fxpClientPropBase::getFxpLogs()->*event.counter;
+        counter = clampToInt(std::int64_t{counter} + static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+        return;
+    }
+    // A caller's client is asked for each event what it would be asked one by one. A long quotient may make
+    // billions; past the first few, the rest are counted at once, with one question each.
+    constexpr std::size_t kAskedOneByOne = 1024;
+    for (std::size_t asked = 0; count != 0 && asked < kAskedOneByOne; --count, ++asked)
+        reportRangeEvent(bp, kind, false);
+    if (count == 0)
+        return;
+    if (client->isLogOverflowSetupValid() && !client->getDoingParameterInit()) {
+        std::int32_t& counter = client->getFxpLogs()->*event.counter;
+        counter = clampToInt(std::int64_t{counter} + static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+    }
+    if (kind == FXP_OVERFLOW_SATURATE)
+        for (; count != 0; --count)
+            client->handleSaturationToMin();
 }
 
 bool FixPt_LogOverflowSetupValid(const fxpBlockProperties* bp)

@@ -93,6 +93,8 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
         Type out;
         double expected;
         int saturations = 0;
+        int overflows = 0;
+        fxpOperationChoices choices = kNearestSaturate;
     } cases[] = {
         {"NaN is above", kBelow, {kDouble, {kNaN}}, tens, hundreds, kDouble, 100},
         {"a double is not narrowed",
@@ -114,6 +116,17 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
          0},
         {"a distance saturates", kNearest, {sfix(8), {-90}}, {sfix(8), {-100, 100}}, hundreds, sfix(8), 0, 1},
         {"a rise saturates", kInterp, {sfix(16), {5}}, tens, {sfix(8), {-100, 100}}, sfix(8), -36, 1},
+        // 1000 * 2 / 4 = 500 = 0b111110100 has bits 7 and 8 above the word, and leaves -12.
+        {"a quotient wraps at each bit",
+         kInterp,
+         {sfix(16), {2}},
+         {sfix(16), {0, 4}},
+         {sfix(16), {0, 1000}},
+         sfix(8),
+         -12,
+         0,
+         2,
+         kFloorWrap},
         {"all singles",
          kInterp,
          {kSingle, {1}},
@@ -132,9 +145,9 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
     for (const auto& each : cases) {
         Context context;
         const Array y = Array::zeros(each.out, 1);
-        EXPECT_EQ(lookUp(each.method, context, y, each.u, each.x, each.table), "");
+        EXPECT_EQ(lookUp(each.method, context, y, each.u, each.x, each.table, each.choices), "");
         EXPECT_EQ(y.values(), Doubles{each.expected}) << each.what;
-        EXPECT_EQ(context.takeEvents(), (Events{0, each.saturations, 0})) << each.what;
+        EXPECT_EQ(context.takeEvents(), (Events{each.overflows, each.saturations, 0})) << each.what;
     }
 }
 
