@@ -67,7 +67,7 @@ UString fxpLastDiagnosticMessageText(const cvsvDiagnosticImpl* diagnostic)
 
 const char* fxpLastDiagnosticMessageString(cvsvDiagnosticImpl*& diagnostic)
 {
-    static std::string message;
+    thread_local std::string message;
     const UString text = fxpLastDiagnosticMessageText(diagnostic);
     message = text.empty() ? "UNKNOWN" : ConvertUStringToStdString(text, true);
     cvsvDiscardDiagnostic(diagnostic);
