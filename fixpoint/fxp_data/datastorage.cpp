@@ -31,7 +31,8 @@ const fxpDataTypeProp& encodingOf(const DataType& type)
 
 fxpBlockProperties* defaultBlockProperties()
 {
-    static fxpBlockProperties context;
+    // Its client counts events, so threads do not share it.
+    thread_local fxpBlockProperties context;
     if (!context.getFxpClientProp()) {
         fxpSetBlockPropertiesDefault(&context);
         context.getFxpClientProp()->setProductionHardware(

@@ -44,7 +44,8 @@ void DataValue::setType(const DataType& type)
 
 fxpBlockProperties* DataValue::getDefaultBlockProperties()
 {
-    static fxpBlockProperties context;
+    // Its client counts events, so threads do not share it.
+    thread_local fxpBlockProperties context;
     if (!context.getFxpClientProp())
         fxpSetBlockPropertiesDefault(&context);
     return &context;
