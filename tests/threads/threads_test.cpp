@@ -178,8 +178,8 @@ const char* refusal(Writer& out, Context& context)
     return fxpLastDiagnosticMessageString(refused);
 }
 
-/// The thread's work. Half the threads have events reported as warnings, and the others targets of their own, so
-/// that the cache of common types keeps changing hands.
+/// The thread's work. Half the threads have events reported as warnings, and the others targets of their own,
+/// so that the cache of common types keeps changing hands.
 Transcript work(int thread)
 {
     Writer out;
