@@ -1,5 +1,7 @@
 #include "fxp_data/datastorage.hpp"
 
+#include "fxp_util/context/per_thread.hpp"
+
 #include <tarvon/auxiliary_clients.hpp>
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/scalar_arithmetic.hpp>
@@ -32,7 +34,8 @@ const fxpDataTypeProp& encodingOf(const DataType& type)
 fxpBlockProperties* defaultBlockProperties()
 {
     // Its client counts events, so threads do not share it.
-    thread_local fxpBlockProperties context;
+    static PerThread<fxpBlockProperties> contexts;
+    fxpBlockProperties& context = contexts.get();
     if (!context.getFxpClientProp()) {
         fxpSetBlockPropertiesDefault(&context);
         context.getFxpClientProp()->setProductionHardware(

@@ -1,6 +1,7 @@
 // Making values, and turning them into values of other types.
 
 #include "fxp_data/datastorage.hpp"
+#include "fxp_util/context/per_thread.hpp"
 #include "fxp_util/context/switches.hpp"
 
 #include <tarvon/auxiliary_clients.hpp>
@@ -45,7 +46,8 @@ void DataValue::setType(const DataType& type)
 fxpBlockProperties* DataValue::getDefaultBlockProperties()
 {
     // Its client counts events, so threads do not share it.
-    thread_local fxpBlockProperties context;
+    static PerThread<fxpBlockProperties> contexts;
+    fxpBlockProperties& context = contexts.get();
     if (!context.getFxpClientProp())
         fxpSetBlockPropertiesDefault(&context);
     return &context;
