@@ -8,8 +8,8 @@
 // Element by element they do what the element loop does, in its order: the same events, logs and results, and
 // they stop where it stops. The inputs are read before anything is stored and the results stored after, which
 // keeps the loop in registers; an output that overlaps an input at a later element could tell, so such calls
-// are left to the loop, as lanes leave them (loop/overlap.hpp). Their callers inline them and keep the general way out of line, since a second
-// stack frame would be a good part of the cost.
+// are left to the loop, as lanes leave them (loop/overlap.hpp). Their callers inline them and keep the general
+// way out of line, since a second stack frame would be a good part of the cost.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
@@ -115,10 +115,12 @@ public:
     /// Writes element `i` as the element loop writes it.
     void store(std::size_t i, Int value, int part = 0) const
     {
-        withContainer([&]<class Stored>(Stored) { put<Stored>(data_ + i * stride_ + part * partSize_, value); });
+        withContainer(
+            [&]<class Stored>(Stored) { put<Stored>(data_ + i * stride_ + part * partSize_, value); });
     }
 
-    /// The stored integers of all elements. The extension is chosen once, so that the loop is a load and a store.
+    /// The stored integers of all elements. The extension is chosen once, so that the loop is a load and a
+    /// store.
     void loadAll(Int* values, int part = 0) const
     {
         const std::size_t offset = part * partSize_;
@@ -142,7 +144,9 @@ public:
                 return each([padding](Stored stored) {
                     return static_cast<Int>(std::uint64_t{stored} << padding) >> padding;
                 });
-            each([padding](Stored stored) { return static_cast<Int>((std::uint64_t{stored} << padding) >> padding); });
+            each([padding](Stored stored) {
+                return static_cast<Int>((std::uint64_t{stored} << padding) >> padding);
+            });
         });
     }
 
@@ -219,7 +223,10 @@ private:
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
     static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
-    static constexpr std::uint32_t containerBytes(unsigned length) { return kContainerBytes[((length - 1) >> 3) & 7]; }
+    static constexpr std::uint32_t containerBytes(unsigned length)
+    {
+        return kContainerBytes[((length - 1) >> 3) & 7];
+    }
 
     template <class Use>
     void withContainer(Use use) const
@@ -288,8 +295,9 @@ private:
         const fxpModeOverflow_tag overflow = call_.modes().overflow;
         if (leftShift_ == 0) [[likely]] {
             // Out of range, since the bounds hold the word's range.
-            value = overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_)
-                                                      : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
+            value = overflow == FXP_OVERFLOW_SATURATE
+                        ? (value < lowest_ ? lowest_ : highest_)
+                        : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
             call_.reportOutOfRange(overflow);
             return !call_.stopped();
         }
@@ -315,7 +323,7 @@ private:
     const fxpDataTypeProp* logType_; ///< Null for the output's storage type.
     int leftShift_;
     bool logs_;
-    Int lowest_;  ///< The range of values that are stored as they are.
+    Int lowest_; ///< The range of values that are stored as they are.
     Int highest_;
 };
 
