@@ -77,6 +77,28 @@ public:
     bool makesOnlyFirstStep() const { return stopped_ && reportsFirstStep_; }
     /// Ends a step that could have raised an event. A call that came with an error makes no further step.
     void stepped() { reportsFirstStep_ = false; }
+
+    /// Makes the steps made while it lives one step, such as a search of breakpoints, which stores nothing: a
+    /// call that came with an error runs them as if it had not, until the first event, and then ends.
+    class WholeStep {
+    public:
+        explicit WholeStep(Call& call) : call_(call), isFirst_(call.makesOnlyFirstStep())
+        {
+            if (isFirst_) [[unlikely]]
+                call.stopped_ = call.reportsFirstStep_ = false;
+        }
+        WholeStep(const WholeStep&) = delete;
+        WholeStep& operator=(const WholeStep&) = delete;
+        ~WholeStep()
+        {
+            if (isFirst_) [[unlikely]]
+                call_.end();
+        }
+
+    private:
+        Call& call_;
+        bool isFirst_;
+    };
     /// Whether a result has been out of range, reported or not.
     bool leftRange() const { return leftRange_; }
 

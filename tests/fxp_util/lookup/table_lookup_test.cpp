@@ -355,6 +355,35 @@ TEST(Lookup, AnErrorKeepsEarlierResults)
                      Array(sfix(16), {0, 200})),
               "Saturationoccurred");
     EXPECT_EQ(y.values(), (Doubles{20, -1, -1}));
+
+    // A client that already holds an error: the search is the first step, and the saturation of the kernel
+    // after it is neither counted nor reported, on every way a lookup takes.
+    for (const Method& method : {kInterp, kBelow}) {
+        for (const std::size_t length : {1, 3, 40}) {
+            Context holding;
+            holding.client().eventLevel = FXP_DIAG_WARNING;
+            holding.client().setHoldErrorFlag();
+            const Array out(sfix(8), Doubles(length, -1));
+            const Array table = method.name == "Below" ? Array(sfix(16), {200, 300}) : Array(sfix(16), {0, 200});
+            EXPECT_EQ(lookUp(method, holding, out, Array(sfix(8), Doubles(length, 9)), Array(sfix(8), {0, 10}),
+                             table),
+                      "");
+            EXPECT_EQ(holding.takeEvents(), (Events{0, 0, 0})) << method.name << length;
+            EXPECT_EQ(holding.client().warnings, Keys{});
+            EXPECT_EQ(out.values(), Doubles(length, -1));
+        }
+    }
+    // Where the search itself saturates, casting a breakpoint of 300 into the input's type, that is reported.
+    Context holding;
+    holding.client().eventLevel = FXP_DIAG_WARNING;
+    holding.client().setHoldErrorFlag();
+    const Array out(sfix(8), {-1, -1});
+    EXPECT_EQ(lookUp(kNearest, holding, out, Array(sfix(8), {5, 6}), Array(sfix(16), {0, 300}),
+                     Array(sfix(16), {1, 2})),
+              "");
+    EXPECT_EQ(holding.takeEvents(), (Events{0, 1, 0}));
+    EXPECT_EQ(holding.client().warnings, Keys{"Saturationoccurred"});
+    EXPECT_EQ(out.values(), (Doubles{-1, -1}));
 }
 
 TEST(Lookup, RefusesBadArgumentsAndLeavesTheOutput)
