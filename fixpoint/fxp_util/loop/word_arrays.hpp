@@ -518,8 +518,9 @@ template <Parts kParts>
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const std::size_t count = firstOnly ? 1 : out.width();
-    const WordResults terms(call, out, shift.left);
-    const WordResults sums(call, out, 0);
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults terms(call, out, shift.left, nullptr, logs);
+    const WordResults sums(call, out, 0, nullptr, logs);
     const WordRounder round(shift.right, call.modes().rounding);
     if constexpr (kComplex) {
         accumulateParts(out, in, count, subtract, terms, sums, round);
@@ -831,8 +832,9 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
 
     const WordOperand first(left, count);
     const WordOperand second(right, count);
-    const WordResults products(call, out, shift.left);
-    const WordResults sums(call, out, 0);
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults products(call, out, shift.left, nullptr, logs);
+    const WordResults sums(call, out, 0, nullptr, logs);
     WordArray::Int total = round(first[0] * second[0]);
     if (!products.fit(total))
         return true;
