@@ -122,7 +122,8 @@ bool Call::hasLibraryClient()
 {
     // Such a client reports nothing, so nothing can replace it during the call.
     if (libraryClient_ == Known::NotYet) [[unlikely]]
-        libraryClient_ = client_ && client_ == clientOf(bp_) && isLibraryClient(*client_) ? Known::Yes : Known::No;
+        libraryClient_ =
+            client_ && client_ == clientOf(bp_) && isLibraryClient(*client_) ? Known::Yes : Known::No;
     return libraryClient_ == Known::Yes;
 }
 

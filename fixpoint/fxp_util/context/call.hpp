@@ -69,8 +69,8 @@ public:
     fxpClientProp* client() const { return client_; }
     Modes modes() const { return modes_; }
     bool stopped() const { return stopped_; }
-    /// Whether a loop over elements goes on: the call has not stopped, or it came with an error and has still to
-    /// make its first checked step.
+    /// Whether a loop over elements goes on: the call has not stopped, or it came with an error and has still
+    /// to make its first checked step.
     bool goesOn() const { return !stopped_ || reportsFirstStep_; }
     /// Whether the call came with an error and is still to make its first checked step. Shortcuts leave such a
     /// call to the general way, which makes its steps one by one.

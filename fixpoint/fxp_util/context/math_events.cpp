@@ -123,7 +123,8 @@ void tarvon::countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag k
     if (isLibraryClient(*client)) {
         // They only count, and a counter stops at its limit, so a run is added at once.
         std::int32_t& counter = client->fxpClientPropBase::getFxpLogs()->*event.counter;
-        counter = clampToInt(std::int64_t{counter} + static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+        counter = clampToInt(std::int64_t{counter} +
+                             static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
         return;
     }
     // A caller's client is asked for each event what it would be asked one by one. A long quotient may make
@@ -135,7 +136,8 @@ void tarvon::countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag k
         return;
     if (client->isLogOverflowSetupValid() && !client->getDoingParameterInit()) {
         std::int32_t& counter = client->getFxpLogs()->*event.counter;
-        counter = clampToInt(std::int64_t{counter} + static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+        counter = clampToInt(std::int64_t{counter} +
+                             static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
     }
     if (kind == FXP_OVERFLOW_SATURATE)
         for (; count != 0; --count)

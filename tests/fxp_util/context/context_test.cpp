@@ -67,8 +67,8 @@ TEST(Events, AskTheClientEachQuestionInTurn)
     auto* client = new Asked;
     context.setFxpClientProp(client);
     EXPECT_EQ(keyOf(FixPt_ReportSaturation(&context)), "");
-    EXPECT_EQ(client->asked, (Keys{"valid", "log", "initialising", "identifier", "level", "initialising",
-                                   "notice"}));
+    EXPECT_EQ(client->asked,
+              (Keys{"valid", "log", "initialising", "identifier", "level", "initialising", "notice"}));
     client->asked.clear();
     EXPECT_EQ(keyOf(FixPt_ReportSaturation(&context)), "");
     EXPECT_EQ(client->asked, (Keys{"valid", "log", "initialising", "initialising", "notice"}));

@@ -364,7 +364,8 @@ TEST(Lookup, AnErrorKeepsEarlierResults)
             holding.client().eventLevel = FXP_DIAG_WARNING;
             holding.client().setHoldErrorFlag();
             const Array out(sfix(8), Doubles(length, -1));
-            const Array table = method.name == "Below" ? Array(sfix(16), {200, 300}) : Array(sfix(16), {0, 200});
+            const Array table =
+                method.name == "Below" ? Array(sfix(16), {200, 300}) : Array(sfix(16), {0, 200});
             EXPECT_EQ(lookUp(method, holding, out, Array(sfix(8), Doubles(length, 9)), Array(sfix(8), {0, 10}),
                              table),
                       "");
