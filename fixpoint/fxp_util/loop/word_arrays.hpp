@@ -278,7 +278,12 @@ public:
     /// of range has stopped the call. Most values need nothing.
     [[gnu::always_inline]] bool fit(Int& value) const
     {
-        return (value >= lowest_ && value <= highest_) || fitShiftedOrOutOfRange(value);
+        if (value >= lowest_ && value <= highest_) [[likely]]
+            return true;
+        // The value goes by value and comes back in registers, so that it never has to stay in memory.
+        const Fitted fitted = fitShiftedOrOutOfRange(value);
+        value = fitted.value;
+        return fitted.goesOn;
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -290,7 +295,12 @@ public:
     }
 
 private:
-    [[gnu::noinline]] bool fitShiftedOrOutOfRange(Int& value) const
+    struct Fitted {
+        Int value;
+        bool goesOn; ///< False where an event has stopped the call.
+    };
+
+    [[gnu::noinline]] Fitted fitShiftedOrOutOfRange(Int value) const
     {
         const fxpModeOverflow_tag overflow = call_.modes().overflow;
         if (leftShift_ == 0) [[likely]] {
@@ -299,16 +309,13 @@ private:
                         ? (value < lowest_ ? lowest_ : highest_)
                         : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
             call_.reportOutOfRange(overflow);
-            return !call_.stopped();
+            return {value, !call_.stopped()};
         }
         const Fitter<Int> fit(out_.word(), leftShift_, overflow);
-        if (fit.holds(value)) {
-            value = fit(value);
-            return true;
-        }
+        if (fit.holds(value))
+            return {fit(value), true};
         call_.reportOutOfRange(fit.overflow());
-        value = fit(value);
-        return !call_.stopped();
+        return {fit(value), !call_.stopped()};
     }
 
     [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, const fxpDataTypeProp* type,
@@ -338,12 +345,15 @@ constexpr bool expandsTo(std::size_t width, std::size_t count)
 
 /// The values of an input as its elements are asked for: a scalar gives its one value to every index.
 struct WordOperand {
+    /// A scalar's value is repeated for every index, so that a loop reads each index alike.
     WordOperand(const WordArray& in, std::size_t count, int part = 0) : step(in.width() == count ? 1 : 0)
     {
         in.loadAll(values, part);
+        if (step == 0)
+            std::fill(values + 1, values + count, values[0]);
     }
 
-    WordArray::Int operator[](std::size_t i) const { return values[i * step]; }
+    WordArray::Int operator[](std::size_t i) const { return values[i]; }
 
     std::size_t step;
     WordArray::Int values[WordArray::kMaxWidth];
