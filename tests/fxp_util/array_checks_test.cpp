@@ -277,7 +277,7 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
              return fxpSelectMinMaxCompareDataType(bp, &type, &out.type(), nullptr, true, 2, 1);
          },
          "fxpNullArrayArgument inputs"},
-        {[&](auto bp, auto& out) {
+        {[&](auto bp, auto&) {
              return fxp_FAT_GetExpandedValueFromBlkInput(bp, nullptr, in.data(), in.prop(), &type, 0, 1,
                                                          &kFloorWrap);
          },
