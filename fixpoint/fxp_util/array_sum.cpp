@@ -71,10 +71,18 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
         accumulateComplexInWords(call, y, yProp, u, uProp, subtracts, true))
         return call.finish();
 
+    // One element is read and written whatever the widths say, so null data are refused even where the width is
+    // 0.
     Output out(call, y, yProp, "y");
+    if (yProp && !y)
+        call.refuseNullArgument("y");
     Input in(call, u, uProp, "u");
-    out.takeOneElement();
-    in.takeOneElement();
+    if (uProp && !u)
+        call.refuseNullArgument("u");
+    if (y && u) {
+        out.takeOneElement();
+        in.takeOneElement();
+    }
     checkAccumulator(call, out, in, kAdding);
 
     const LoggedCast toOutput(call, out, in);

@@ -228,6 +228,13 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
          },
          "fxpNullArrayArgument uProp"},
         {[&](auto bp, auto& out) {
+             // One element is taken whatever the width, so no data are refused even for a width of 0.
+             fxpArrayProp_tag empty = *in.prop();
+             empty.width = 0;
+             return fxpScAccumPos(bp, out.data(), out.prop(), nullptr, &empty, &kFloorWrap);
+         },
+         "fxpNullArrayArgument u"},
+        {[&](auto bp, auto& out) {
              return fxpLook1DInterp(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr,
                                     breakpoints.prop(), breakpoints.data(), breakpoints.prop(), &kFloorWrap);
          },
