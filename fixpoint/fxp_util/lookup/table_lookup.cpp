@@ -1,6 +1,7 @@
 #include <tarvon/table_lookup.hpp>
 
 #include "fxp_util/lookup/axis.hpp"
+#include "fxp_util/lookup/short_interpolation.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 
 using namespace tarvon;
@@ -252,6 +253,17 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
     return call.finish();
 }
 
+/// The general way of the 1-D lookups, out of line so that a call done in short words needs no frame for it.
+[[gnu::noinline]] void* lookUp1D(Call& call, LookupMethod method, const Keys& keys, void* y,
+                                 const fxpArrayProp_tag* yProp, const void* u, const fxpArrayProp_tag* uProp,
+                                 const void* xData, const fxpArrayProp_tag* xDataProp, const void* yData,
+                                 const fxpArrayProp_tag* yDataProp)
+{
+    const Output out(call, y, yProp, "y");
+    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};
+    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData"), x);
+}
+
 } // namespace
 
 // The five methods differ in their names, and in those of their message keys.
@@ -268,9 +280,12 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
                                     fxpMsgId_fxpLook1D##Method##_outputcomplexifandonlyifYDatacomplex,         \
                                     fxpMsgId_fxpLook1D##Method##_neitherXDatanorYDataallowedbediscontiguous};  \
         Call call(bp, choices);                                                                                \
-        const Output out(call, y, yProp, "y");                                                                 \
-        const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};                          \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x);      \
+        if constexpr (LookupMethod::Method == LookupMethod::Interp) {                                          \
+            if (interpolateInShortWords(call, y, yProp, u, uProp, xData, xDataProp, yData, yDataProp))         \
+                return call.finish();                                                                          \
+        }                                                                                                      \
+        return lookUp1D(call, LookupMethod::Method, kKeys, y, yProp, u, uProp, xData, xDataProp, yData,        \
+                        yDataProp);                                                                            \
     }                                                                                                          \
                                                                                                                \
     void* fxpLook2D##Method(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u0,    \
