@@ -3,6 +3,7 @@
 #include "fxp_util/lookup/axis.hpp"
 #include "fxp_util/lookup/short_interpolation.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/loop/overlap.hpp"
 
 using namespace tarvon;
 
@@ -233,6 +234,25 @@ void checkTableSize(Call& call, const Keys& keys, const Input& values, const Axi
     call.requireOrEnd(x1.breakpoints.width() == columns && columns != 0 && storesEveryColumn, keys.columns);
 }
 
+/// Whether storing the output in order could change what machine words read ahead of the element loop: the
+/// breakpoints and the inputs of a batch of elements are read before any of its results is stored.
+bool overwritesAheadOfWords(const Output& out, const AxisArrays& axis)
+{
+    const auto spanOf = [](const ArrayView& array, const std::byte* data) {
+        return ElementSpan{data, (array.isComplex() ? 2 : 1) * array.partSize()};
+    };
+    const std::size_t count = out.width();
+    const ElementSpan written = spanOf(out, out.data());
+    const ElementSpan breakpoints = spanOf(axis.breakpoints, axis.breakpoints.data());
+    const auto first = reinterpret_cast<std::uintptr_t>(written.first);
+    const auto firstBreakpoint = reinterpret_cast<std::uintptr_t>(breakpoints.first);
+    const bool isInBreakpoints = count > 1 &&
+                                 first < firstBreakpoint + axis.breakpoints.width() * breakpoints.stride &&
+                                 firstBreakpoint < first + count * written.stride;
+    return isInBreakpoints ||
+           overwritesAhead(written, spanOf(axis.input, axis.input.data()), std::min(count, axis.input.width()));
+}
+
 template <class... Axes>
 void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& out, const Input& values,
              const Axes&... axes)
@@ -246,7 +266,8 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
     if (call.stopped())
         return call.finish();
 
-    if (LookupOnWords::relates(out.type(), values.type()) && (axes.suitWords() && ...))
+    if (LookupOnWords::relates(out.type(), values.type()) && (axes.suitWords() && ...) &&
+        !(overwritesAheadOfWords(out, axes) || ...))
         evaluate<LookupOnWords>(call, method, out, values, axes...);
     else
         evaluate<LookupOnFatScalars>(call, method, out, values, axes...);
