@@ -2,10 +2,10 @@
 
 // A simulator looks up one value or a few at every step, and then the views, the searcher and the general plan
 // of a segment cost several times the arithmetic. A linear interpolation of a 1-D table is done here in machine
-// words, planned from the four types alone, when its arrays are real and contiguous, of binary-point types of up
-// to 32 bits, the input has the breakpoints' type, and the product of a rise and an offset fits 32 bits, so that
-// the segment multiplies before it divides. It takes only arguments that pass every check and calls that have not
-// stopped, and returns false, having done nothing, for all others.
+// words, planned from the four types alone, when its arrays are real and contiguous, of binary-point types of
+// up to 32 bits, the input has the breakpoints' type, and the product of a rise and an offset fits 32 bits, so
+// that the segment multiplies before it divides. It takes only arguments that pass every check and calls that
+// have not stopped, and returns false, having done nothing, for all others.
 //
 // Element by element it makes the steps of the general way in their order: the same searches, the same events
 // (with the same routines), logs and results, and it stops where that way stops. A call whose output overlaps
@@ -14,8 +14,8 @@
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
-#include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/lookup/search.hpp"
+#include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/scalar/primitives.hpp"
 #include "fxp_util/scalar/radix.hpp"
 #include "fxp_util/scalar/rounding.hpp"
@@ -43,8 +43,8 @@ public:
             return false;
         const fxpDataTypeProp& type = *prop->operationDataType;
         const auto length = static_cast<unsigned>(type.wordLength);
-        const bool isBinaryPoint =
-            ((std::bit_cast<Int>(type.slopeAdjustment) ^ std::bit_cast<Int>(1.0)) | std::bit_cast<Int>(type.bias)) == 0;
+        const bool isBinaryPoint = ((std::bit_cast<Int>(type.slopeAdjustment) ^ std::bit_cast<Int>(1.0)) |
+                                    std::bit_cast<Int>(type.bias)) == 0;
         if (prop->width == 0 || (prop->isComplex | prop->isDiscontiguous) != 0 || !type.isFixedPoint() ||
             length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint)
             return false;
@@ -70,11 +70,17 @@ public:
     std::size_t width() const { return prop_->width; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponent_; }
-    /// Whether the words are signed and fill integers of `bytes`.
-    bool isSignedIn(std::uint32_t bytes) const { return word_.isSigned && word_.length == 8 * int(bytes); }
     std::uint32_t bytes() const { return bytes_; }
-    /// Whether the elements lie side by side in integers of `bytes`.
-    bool isDenseIn(std::uint32_t bytes) const { return bytes_ == bytes && stride_ == bytes; }
+    /// Whether the elements lie as those of `other`, in words of its length and sign.
+    bool isLaidOutAs(const ShortArray& other) const
+    {
+        return stride_ == other.stride_ && word_.length == other.word_.length &&
+               word_.isSigned == other.word_.isSigned;
+    }
+    /// Whether the elements lie side by side.
+    bool isDense() const { return stride_ == bytes_; }
+    /// Whether they are signed words that fill their integers.
+    bool fillsSigned() const { return word_.isSigned && word_.length == 8 * static_cast<int>(bytes_); }
     ElementSpan span() const { return {data_, stride_}; }
     /// Whether any of the first `count` elements of `other` lies in this array.
     bool holdsAnyOf(const ShortArray& other, std::size_t count) const
@@ -84,19 +90,25 @@ public:
         return otherFirst < first + width() * stride_ && first < otherFirst + count * other.stride_;
     }
 
-    /// Reads element `i` from an integer of `Stored`, or of the array's own container if `Stored` is void. A
-    /// signed `Stored` is an integer of the same size that the word fills, and side by side with the others.
+    /// Reads element `i` from an integer of `Stored`, or of the array's own container if `Stored` is void. An
+    /// unsigned `Stored` is the integer of a dense array, and a signed one that of a dense array that it
+    /// `fillsSigned`.
     template <class Stored>
     [[gnu::always_inline]] Int load(std::size_t i) const
     {
         if constexpr (std::is_void_v<Stored>) {
+            const auto in = [&]<class Container>(Container) {
+                Container stored;
+                std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+                return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+            };
             switch (bytes_) {
             case 1:
-                return load<std::uint8_t>(i);
+                return in(std::uint8_t{});
             case 2:
-                return load<std::uint16_t>(i);
+                return in(std::uint16_t{});
             default:
-                return load<std::uint32_t>(i);
+                return in(std::uint32_t{});
             }
         } else if constexpr (std::is_signed_v<Stored>) {
             Stored stored;
@@ -104,29 +116,31 @@ public:
             return stored;
         } else {
             Stored stored;
-            std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+            std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
             return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
         }
     }
 
-    /// Writes element `i` as the element loop writes it.
+    /// Writes element `i` as the element loop writes it, into an integer of `Stored` as `load` reads it.
     template <class Stored>
     [[gnu::always_inline]] void store(std::size_t i, Int value) const
     {
+        // A result lies in its word already, and is stored sign-extended or cleared above it.
+        const auto in = [&]<class Container>(Container, std::size_t stride) {
+            const auto stored = static_cast<Container>(value);
+            std::memcpy(const_cast<std::byte*>(data_) + i * stride, &stored, sizeof stored);
+        };
         if constexpr (std::is_void_v<Stored>) {
             switch (bytes_) {
             case 1:
-                return store<std::uint8_t>(i, value);
+                return in(std::uint8_t{}, stride_);
             case 2:
-                return store<std::uint16_t>(i, value);
+                return in(std::uint16_t{}, stride_);
             default:
-                return store<std::uint32_t>(i, value);
+                return in(std::uint32_t{}, stride_);
             }
         } else {
-            // A result lies in its word already, and is stored sign-extended or cleared above it.
-            const auto stored = static_cast<Stored>(value);
-            const std::size_t stride = std::is_signed_v<Stored> ? sizeof stored : stride_;
-            std::memcpy(const_cast<std::byte*>(data_) + i * stride, &stored, sizeof stored);
+            in(Stored{}, sizeof(Stored));
         }
     }
 
@@ -165,9 +179,9 @@ struct WordRange {
 
 /// The quotient of two stored integers into a word, as a divider on a target forms it: from two bits below its
 /// step, the half bit and one that tells of a remainder, rounded once and fitted, with a quotient below the
-/// minimum noticed before it is rounded. The quotient of the stored integers times 2^`scale` counts half steps of
-/// the result; the operands, so scaled, must have magnitudes of at most 2^61, so that the half steps and the sign
-/// stay within the word.
+/// minimum noticed before it is rounded. The quotient of the stored integers times 2^`scale` counts half steps
+/// of the result; the operands, so scaled, must have magnitudes of at most 2^61, so that the half steps and the
+/// sign stay within the word.
 class ShortQuotient {
 public:
     using Int = std::int64_t;
@@ -193,7 +207,8 @@ public:
             return byZero(numerator);
         const std::uint64_t dividend = static_cast<std::uint64_t>(std::abs(numerator)) << numeratorShift_;
         const std::uint64_t divisor = static_cast<std::uint64_t>(std::abs(denominator)) << denominatorShift_;
-        const auto magnitude = static_cast<Int>((dividend / divisor) << 1 | std::uint64_t{dividend % divisor != 0});
+        const auto magnitude =
+            static_cast<Int>((dividend / divisor) << 1 | std::uint64_t{dividend % divisor != 0});
         const Int quarters = (numerator ^ denominator) < 0 ? -magnitude : magnitude;
         const Int rounded = round_(quarters);
         if (!out_.holds(rounded) || !out_.holds(quarters >> kGuardBits)) [[unlikely]]
@@ -224,8 +239,8 @@ private:
 };
 
 /// yL + (yR - yL) (u - xL) / (xR - xL) for an input of the breakpoints' type, with the steps of the general
-/// kernel where the product of rise and offset is exact: differences in the types of their operands, a product in
-/// a type that holds it, a quotient into the output's type, and the sum there.
+/// kernel where the product of rise and offset is exact: differences in the types of their operands, a product
+/// in a type that holds it, a quotient into the output's type, and the sum there.
 class ShortSegment {
 public:
     using Int = ShortArray::Int;
@@ -287,7 +302,8 @@ private:
         return fit(exact);
     }
 
-    /// The product's exponent is the input's plus the table's, and the quotient counts half steps of the output.
+    /// The product's exponent is the input's plus the table's, and the quotient counts half steps of the
+    /// output.
     static std::int64_t quotientScaleOf(const ShortTable& arrays)
     {
         return arrays.input.exponent() + arrays.values.exponent() - arrays.breakpoints.exponent() -
@@ -372,33 +388,30 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
                                     in.word().isSigned == x.word().isSigned && in.exponent() == x.exponent();
     if ((!isScalar && in.width() != count) || x.width() != arrays.values.width() || !isInBreakpointType)
         return false;
-    if (!ShortSegment::takes(arrays) || (count > 1 && ((!isScalar && overwritesAhead(out.span(), in.span(), count)) ||
-                                       x.holdsAnyOf(out, count) || arrays.values.holdsAnyOf(out, count))))
+    if (!ShortSegment::takes(arrays) ||
+        (count > 1 && ((!isScalar && overwritesAhead(out.span(), in.span(), count)) ||
+                       x.holdsAnyOf(out, count) || arrays.values.holdsAnyOf(out, count))))
         return false;
 
     ShortSegment segment(call, arrays);
     const MinMaxLog logged(call, out.storageType());
-    const std::uint32_t bytes = out.bytes();
-    const bool isDense =
-        in.isDenseIn(bytes) && x.isDenseIn(bytes) && arrays.values.isDenseIn(bytes) && out.isDenseIn(bytes);
-    if (isDense && in.isSignedIn(bytes) && x.isSignedIn(bytes) && arrays.values.isSignedIn(bytes) &&
-        out.isSignedIn(bytes)) {
-        if (bytes == 1)
-            shortInterpolation::each<std::int8_t>(call, arrays, segment, logged);
-        else if (bytes == 2)
-            shortInterpolation::each<std::int16_t>(call, arrays, segment, logged);
+    // Most tables share one layout, and then the loop knows its integers.
+    const bool isShared =
+        out.isDense() && in.isLaidOutAs(out) && x.isLaidOutAs(out) && arrays.values.isLaidOutAs(out);
+    const auto inEach = [&]<class Unsigned, class Signed>(Unsigned, Signed) {
+        if (out.fillsSigned())
+            shortInterpolation::each<Signed>(call, arrays, segment, logged);
         else
-            shortInterpolation::each<std::int32_t>(call, arrays, segment, logged);
-    } else if (isDense) {
-        if (bytes == 1)
-            shortInterpolation::each<std::uint8_t>(call, arrays, segment, logged);
-        else if (bytes == 2)
-            shortInterpolation::each<std::uint16_t>(call, arrays, segment, logged);
-        else
-            shortInterpolation::each<std::uint32_t>(call, arrays, segment, logged);
-    } else {
+            shortInterpolation::each<Unsigned>(call, arrays, segment, logged);
+    };
+    if (!isShared)
         shortInterpolation::each<void>(call, arrays, segment, logged);
-    }
+    else if (out.bytes() == 1)
+        inEach(std::uint8_t{}, std::int8_t{});
+    else if (out.bytes() == 2)
+        inEach(std::uint16_t{}, std::int16_t{});
+    else
+        inEach(std::uint32_t{}, std::int32_t{});
     return true;
 }
 
