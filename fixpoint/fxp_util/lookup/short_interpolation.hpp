@@ -7,9 +7,10 @@
 // that the segment multiplies before it divides. It takes only arguments that pass every check and calls that
 // have not stopped, and returns false, having done nothing, for all others.
 //
-// Element by element it makes the steps of the general way in their order: the same searches, the same events
-// (with the same routines), logs and results, and it stops where that way stops. A call whose output overlaps
-// the breakpoints or the table, or an input at a later element, is left to the general way, which reads each
+// Element by element it makes the steps of the general way in their order: the same probes of the breakpoints,
+// the same differences, product and quotient, rounded and fitted as there, the same events reported to the
+// call, the same logs and results, and it stops where that way stops. A call whose output overlaps the
+// breakpoints or the table, or an input at a later element, is left to the general way, which reads each
 // element after it has stored the one before.
 
 #include "fxp_util/context/min_max_log.hpp"
