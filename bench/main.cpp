@@ -79,6 +79,11 @@ bench::Rows::Rows(std::initializer_list<Row> rows)
     allRows().insert(allRows().end(), rows);
 }
 
+bench::Rows::Rows(const std::vector<Row>& rows)
+{
+    allRows().insert(allRows().end(), rows.begin(), rows.end());
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -116,6 +116,7 @@ struct Row {
 /// Adds rows to the table when the program starts: `const bench::Rows rows{{...}, {...}};`
 struct Rows {
     Rows(std::initializer_list<Row> rows);
+    explicit Rows(const std::vector<Row>& rows);
 };
 
 } // namespace bench

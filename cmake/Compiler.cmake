@@ -24,6 +24,11 @@ if(TARVON_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+if(TARVON_SANITIZE_THREADS)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(TARVON_BUILD_FUZZERS)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

@@ -1,5 +1,7 @@
 #include "fxp_data/datastorage.hpp"
 
+#include "fxp_util/context/per_thread.hpp"
+
 #include <tarvon/auxiliary_clients.hpp>
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/scalar_arithmetic.hpp>
@@ -31,7 +33,9 @@ const fxpDataTypeProp& encodingOf(const DataType& type)
 
 fxpBlockProperties* defaultBlockProperties()
 {
-    static fxpBlockProperties context;
+    // Its client counts events, so threads do not share it.
+    static PerThread<fxpBlockProperties> contexts;
+    fxpBlockProperties& context = contexts.get();
     if (!context.getFxpClientProp()) {
         fxpSetBlockPropertiesDefault(&context);
         context.getFxpClientProp()->setProductionHardware(

@@ -25,7 +25,8 @@ inline FXP::DataValue valueOf(const FXP::DataType& type, Fat bits)
     return {type, FXP::DataStorage{bits}};
 }
 
-/// The context of the operations that take a mode but no control: all its target's integers have 128 bits.
+/// The calling thread's context for the operations that take a mode but no control: all its target's integers
+/// have 128 bits.
 fxpBlockProperties* defaultBlockProperties();
 
 /// The engine in one context and mode. An error that the client returns or holds is thrown as "fxpGeneralMsg".

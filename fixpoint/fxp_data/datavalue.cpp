@@ -1,6 +1,7 @@
 // Making values, and turning them into values of other types.
 
 #include "fxp_data/datastorage.hpp"
+#include "fxp_util/context/per_thread.hpp"
 #include "fxp_util/context/switches.hpp"
 
 #include <tarvon/auxiliary_clients.hpp>
@@ -44,7 +45,9 @@ void DataValue::setType(const DataType& type)
 
 fxpBlockProperties* DataValue::getDefaultBlockProperties()
 {
-    static fxpBlockProperties context;
+    // Its client counts events, so threads do not share it.
+    static PerThread<fxpBlockProperties> contexts;
+    fxpBlockProperties& context = contexts.get();
     if (!context.getFxpClientProp())
         fxpSetBlockPropertiesDefault(&context);
     return &context;

@@ -7,6 +7,7 @@ OvercoatResultCache overcoatResultCache;
 
 bool OvercoatResultCache::lookup(const FXPCORE::cacheKeyType& key, OvercoatResult& result)
 {
+    const std::scoped_lock lock(fMutex);
     const auto entry = servesTargetOf(key) ? find(key) : fEntries.end();
     if (entry == fEntries.end()) {
         ++fMissCount;
@@ -21,13 +22,14 @@ bool OvercoatResultCache::lookup(const FXPCORE::cacheKeyType& key, OvercoatResul
 void OvercoatResultCache::insert(const FXPCORE::cacheKeyType& key, const OvercoatResult& result)
 {
     constexpr std::size_t kCapacity = 129;
+    const std::scoped_lock lock(fMutex);
     if (!servesTargetOf(key)) {
-        flush();
+        clear();
         fHardware = key.hardwareInfo();
         fMaxWordLength = key.maxWordLength();
     }
     if (fEntries.size() >= kCapacity)
-        evictLeastRecent();
+        evict();
     fEntries.push_front({key, result});
     fIndex.emplace(key.hash(), fEntries.begin());
     ++fInsertCount;
@@ -35,12 +37,24 @@ void OvercoatResultCache::insert(const FXPCORE::cacheKeyType& key, const Overcoa
 
 void OvercoatResultCache::flush()
 {
+    const std::scoped_lock lock(fMutex);
+    clear();
+}
+
+void OvercoatResultCache::evictLeastRecent()
+{
+    const std::scoped_lock lock(fMutex);
+    evict();
+}
+
+void OvercoatResultCache::clear()
+{
     fIndex.clear();
     fEntries.clear();
     ++fFlushCount;
 }
 
-void OvercoatResultCache::evictLeastRecent()
+void OvercoatResultCache::evict()
 {
     if (fEntries.empty())
         return;

@@ -13,7 +13,8 @@ TARVON_API void* fxpAccumPos(fxpBlockProperties* bp, void* y, const fxpArrayProp
 TARVON_API void* fxpAccumNeg(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                              const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices);
 
-/// The same for the first elements only, without the check of the size. Both use the keys of `fxpAccumPos`.
+/// The same for the first elements only, without the check of the size: the widths are not looked at, so each
+/// array must hold its first element even where its width is 0. Both use the keys of `fxpAccumPos`.
 TARVON_API void* fxpScAccumPos(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,
                                const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices);
 TARVON_API void* fxpScAccumNeg(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u,

@@ -10,7 +10,11 @@
 //   stopped, and later operations stop before they compute anything. See `fxpIsErrorOrHoldErrorFlag`.
 // - Overflow, saturation and division by zero are events: the client counts them and chooses whether they are
 //   ignored, warnings or errors (math_events.hpp).
-// - Nothing is locked. One thread at a time may use the library.
+// - Threads may call at once, each with a context of its own: every array, math, lookup, prelookup and n-D
+//   operation, the value classes and the type rules. Each computes, reports and logs as if it ran alone, and
+//   what the library keeps for the whole process is shared safely. One thread at a time may use a context (or a
+//   client that two contexts share), the block interface of one block, and a model's type table while blocks
+//   register their types in it.
 
 #include <tarvon/client.hpp>
 

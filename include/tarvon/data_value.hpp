@@ -241,7 +241,8 @@ public:
     /// up to the end or to a ".". A leading "-" is skipped. Any other text, or none, throws "NeedProperInput".
     static int bitLen(const char* text);
 
-    /// The shared context, bound to the default client, that stands in for a null one.
+    /// The context, bound to the default client, that stands in for a null one. Each thread has its own, which
+    /// lives until the thread ends.
     static fxpBlockProperties* getDefaultBlockProperties();
 
 protected:

@@ -24,7 +24,8 @@ TARVON_API void fxpDiagnosticFirstMessage(const cvsvDiagnosticImpl* diagnostic, 
 /// The text of the diagnostic's last item, which is empty when there is none.
 TARVON_API UString fxpLastDiagnosticMessageText(const cvsvDiagnosticImpl* diagnostic);
 
-/// Discards the diagnostic and returns the text of its last item, or "UNKNOWN". Valid until the next call.
+/// Discards the diagnostic and returns the text of its last item, or "UNKNOWN". Valid until the same thread
+/// calls again; each thread has a text of its own.
 TARVON_API const char* fxpLastDiagnosticMessageString(cvsvDiagnosticImpl*& diagnostic);
 
 /// Returns the condition. When it is false, prints the client and the two values with their types (each may be

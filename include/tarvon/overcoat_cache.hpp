@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 
 /// An overcoat type with its `OvercoatFlags`.
 struct OvercoatResult {
@@ -15,7 +16,8 @@ struct OvercoatResult {
 };
 
 /// The 129 most recently used overcoats of two types, all for one target: the same kind of device, integer
-/// sizes and maximum word length.
+/// sizes and maximum word length. Threads may look up and insert at once; the counters are written under the
+/// same lock, so read them only while no other thread uses the cache.
 class TARVON_API OvercoatResultCache {
 public:
     OvercoatResultCache() = default;
@@ -46,8 +48,13 @@ private:
     using Entries = std::list<OvercoatResultCacheEntry>;
     using Index = std::multimap<std::uint32_t, Entries::iterator>;
 
+    // These expect the lock to be held.
     bool servesTargetOf(const FXPCORE::cacheKeyType& key) const;
     Entries::iterator find(const FXPCORE::cacheKeyType& key);
+    void clear();
+    void evict();
+
+    std::mutex fMutex;
 
     fxpProdHardware fHardware = fxpProdHardware::getASICTypeHardware();
     int fMaxWordLength = tarvon::kMaxWordLength;
@@ -55,5 +62,5 @@ private:
     Index fIndex;     ///< By hash.
 };
 
-/// The cache that the library uses. It is not locked.
+/// The cache that the library uses.
 extern TARVON_API OvercoatResultCache overcoatResultCache;

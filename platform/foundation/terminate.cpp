@@ -1,17 +1,18 @@
 #include <tarvon_host/terminate.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-bool terminatesOnBrokenPrecondition = false;
+std::atomic<bool> terminatesOnBrokenPrecondition = false;
 
 } // namespace
 
 bool rk_diag_terminate()
 {
-    return terminatesOnBrokenPrecondition;
+    return terminatesOnBrokenPrecondition.load(std::memory_order_relaxed);
 }
 
 void rk::diag::terminate(const char* message, const char* file, int line, const char* function)
@@ -22,5 +23,5 @@ void rk::diag::terminate(const char* message, const char* file, int line, const 
 
 void tarvon::host::setTerminateOnBrokenPrecondition(bool terminates)
 {
-    terminatesOnBrokenPrecondition = terminates;
+    terminatesOnBrokenPrecondition.store(terminates, std::memory_order_relaxed);
 }

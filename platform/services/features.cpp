@@ -29,7 +29,7 @@ CvSwitch::~CvSwitch()
 
 void CvSwitch::set(int value)
 {
-    value_ = value;
+    value_.store(value, std::memory_order_relaxed);
     if (onChange_)
         onChange_(value);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -65,8 +66,12 @@ const char* fxpDataTypeToIdentifierString(const fxpDataTypeProp* type)
         if (*type == *DataTypeTable::getBuiltinDataTypeProperties(id))
             return DataTypeTable::getBuiltinDataTypeName(id);
 
+    // A name, once given out, stays where it is: the set moves no node when another is added.
+    static std::mutex lock;
     static std::set<std::string> names;
-    return names.insert(identifierOf(*type)).first->c_str();
+    std::string name = identifierOf(*type);
+    const std::scoped_lock guard(lock);
+    return names.insert(std::move(name)).first->c_str();
 }
 
 void displayFxpDTP(const fxpDataTypeProp* type)

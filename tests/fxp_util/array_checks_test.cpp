@@ -42,6 +42,22 @@ struct Operation {
     Caller call;
 };
 
+/// The one-element forms read and write their element whatever the widths say, so their arrays hold it.
+Operation oneElement(const char* name, UnaryOperation operation)
+{
+    return {name, Operation::Caller([=](fxpBlockProperties* bp, const Array& out, const Array& in) {
+                const auto holdingOne = [](const Array& array) {
+                    Array one = Array::zeros(array.type(), 1);
+                    one.prop()->width = 0;
+                    return one;
+                };
+                const Array outHolder = out.prop()->width == 0 ? holdingOne(out) : Array::zeros(out.type(), 0);
+                const Array inHolder = in.prop()->width == 0 ? holdingOne(in) : Array::zeros(in.type(), 0);
+                return run(operation, bp, out.prop()->width == 0 ? outHolder : out,
+                           in.prop()->width == 0 ? inHolder : in, kFloorWrap);
+            })};
+}
+
 struct Family {
     std::vector<Operation> operations;
     std::vector<std::pair<Fault, std::string>> checks; ///< In the order in which they are made.
@@ -71,7 +87,8 @@ std::vector<Family> families()
         {{NAMED(fxpUnaryMinus), NAMED(fxpConj)}, {realOutput, size, anyBias}},
         {{NAMED(fxpAbs)}, {notReal, size, anyBias}},
         {{NAMED(fxpAccumPos), NAMED(fxpAccumNeg)}, {outputBias, realOutput, size}},
-        {{{"fxpAccumPos", fxpScAccumPos}, {"fxpAccumPos", fxpScAccumNeg}}, {outputBias, realOutput}},
+        {{oneElement("fxpAccumPos", fxpScAccumPos), oneElement("fxpAccumPos", fxpScAccumNeg)},
+         {outputBias, realOutput}},
         {{NAMED(fxpAccumPosCollapse), NAMED(fxpAccumNegCollapse)}, {outputBias, inputBias, realOutput}},
         {{NAMED(fxpSumPosCollapse)}, {notScalar, outputBias, inputBias, realOutput}},
         {{NAMED(fxpBitwiseAndEqual), NAMED(fxpBitwiseOrEqual), NAMED(fxpBitwiseXorEqual),
@@ -260,7 +277,7 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
              return fxpSelectMinMaxCompareDataType(bp, &type, &out.type(), nullptr, true, 2, 1);
          },
          "fxpNullArrayArgument inputs"},
-        {[&](auto bp, auto& out) {
+        {[&](auto bp, auto&) {
              return fxp_FAT_GetExpandedValueFromBlkInput(bp, nullptr, in.data(), in.prop(), &type, 0, 1,
                                                          &kFloorWrap);
          },

@@ -139,12 +139,9 @@ TEST(Convert, AClientThatHoldsAnErrorHearsOfTheFirstStepAlone)
     const Array saturating(sfix(16), {300, -400, 2, 500});
     const Doubles many(40, 300.0);
     const std::pair<Array, Events> cases[] = {
-        {Array(sfix(16), {300}), {0, 1, 0}},
-        {saturating, {0, 1, 0}},
-        {Array(sfix(16), many), {0, 1, 0}},
-        {saturating.throughPointers(), {0, 1, 0}},
-        {saturating.complex(), {0, 1, 0}},
-        {Array(sfix(16), {2, 300, 400}), {0, 0, 0}},
+        {Array(sfix(16), {300}), {0, 1, 0}}, {saturating, {0, 1, 0}},
+        {Array(sfix(16), many), {0, 1, 0}},  {saturating.throughPointers(), {0, 1, 0}},
+        {saturating.complex(), {0, 1, 0}},   {Array(sfix(16), {2, 300, 400}), {0, 0, 0}},
     };
     for (const auto& [in, events] : cases) {
         fxpBlockProperties context;

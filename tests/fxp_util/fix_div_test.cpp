@@ -33,6 +33,57 @@ TEST(Divide, AgreesWithTheModel)
     }
 }
 
+// A quotient that wraps reports a negative value of an unsigned type, each bit of its truncated magnitude above
+// the word but the sign bit of exactly the most negative value, and a rounding step that wraps; alone, in an
+// array of one and in one long enough for lanes.
+TEST(Divide, ReportsEachWrapOfTheLongDivision)
+{
+    constexpr fxpOperationChoices kNearestWrap{FXP_ROUNDING_NEAREST, FXP_OVERFLOW_WRAP};
+    constexpr fxpOperationChoices kZeroWrap{FXP_ROUNDING_ZERO, FXP_OVERFLOW_WRAP};
+    const struct {
+        int numerator, denominator;
+        Type out;
+        fxpOperationChoices choices;
+        int stored;
+        Events events;
+    } cases[] = {
+        // The sign, then 0.75 rounds away from zero and 0 - 1 wraps.
+        {-3, 4, ufix(8), kNearestWrap, 255, {2, 0, 0}},
+        // 1000 = 0b1111101000 has bits 7, 8 and 9 above the word.
+        {1000, 1, sfix(8), kZeroWrap, -24, {3, 0, 0}},
+        // 384 = 0b110000000: bit 8, while bit 7 ends the exact quotient as the most negative value.
+        {-384, 1, sfix(8), kFloorWrap, -128, {1, 0, 0}},
+        {-128, 1, sfix(8), kFloorWrap, -128, {}},
+        // 128.5 has bit 7 and a remainder, and -128 - 1 wraps.
+        {-257, 2, sfix(8), kFloorWrap, 127, {2, 0, 0}},
+        // 511.5 has bit 8, and the half rounds 255 up into 0.
+        {1023, 2, ufix(8), kNearestWrap, 0, {2, 0, 0}},
+        {1000, 1, sfix(8), {FXP_ROUNDING_ZERO, FXP_OVERFLOW_SATURATE}, 127, {0, 1, 0}},
+        // floor(2^200 / 3) is 0b0101...01, with ones at the even bits from 8 to 198 above the word.
+        {1, 3, sfix(8, 200), kFloorWrap, 85, {96, 0, 0}},
+    };
+    const Type operands = sfix(16);
+    for (const auto& each : cases) {
+        Context context;
+        Fat out;
+        fhpFsoDivide(context, &out, &each.out, fatOf(Int(each.numerator), operands), &operands,
+                     fatOf(Int(each.denominator), operands), &operands, each.choices.roundingMode,
+                     each.choices.overflowMode);
+        EXPECT_EQ(storedOf(out, each.out), each.stored) << each.numerator << " / " << each.denominator;
+        EXPECT_EQ(context.takeEvents(), each.events) << each.numerator << " / " << each.denominator;
+        // The element counted first lets the block of 40 keep its lanes.
+        for (const std::size_t count : {1, 40}) {
+            const Array y = Array::zeros(each.out, count);
+            EXPECT_EQ(run(fxpDivide, context, y, Array(operands, Doubles(count, each.numerator)),
+                          Array(operands, Doubles(count, each.denominator)), each.choices),
+                      "");
+            EXPECT_EQ(y.stored(), Ints(count, each.stored)) << each.numerator << " / " << each.denominator;
+        }
+        EXPECT_EQ(context.takeEvents(), (Events{41 * each.events.overflows, 41 * each.events.saturations, 0}))
+            << each.numerator << " / " << each.denominator;
+    }
+}
+
 TEST(Divide, KeepsZeroPartsOfAFloatingNumerator)
 {
     Context context;

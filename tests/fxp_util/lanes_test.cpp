@@ -315,10 +315,10 @@ TEST_F(Lanes, NorCanAnOutputAheadOfItsInput)
                 const void* in = pointers ? static_cast<const void*>(addresses.data()) : elements;
 
                 Context context;
-                void* result = multiplies ? fxpMultiply(context, elements + 1, &outProp, in, &inProp, two.data(),
-                                                        two.prop(), &kNearestSaturate)
-                                          : fxpConvert(context, elements + 1, &outProp, in, &inProp,
-                                                       &kNearestSaturate);
+                void* result =
+                    multiplies ? fxpMultiply(context, elements + 1, &outProp, in, &inProp, two.data(),
+                                             two.prop(), &kNearestSaturate)
+                               : fxpConvert(context, elements + 1, &outProp, in, &inProp, &kNearestSaturate);
                 EXPECT_EQ(keyOf(result), "");
                 Ints expected(length + 1, -3);
                 for (std::size_t i = 1; i <= length; ++i)
@@ -343,8 +343,9 @@ TEST_F(Lanes, NorCanTheSignOfALoggedZero)
             const Array in = Array::ofStored(tiny, stored);
             const Array out = Array::zeros(tiny, length);
             Context context;
-            EXPECT_EQ(keyOf(fxpConvert(context, out.data(), out.prop(), in.data(), in.prop(), &kNearestSaturate)),
-                      "");
+            EXPECT_EQ(
+                keyOf(fxpConvert(context, out.data(), out.prop(), in.data(), in.prop(), &kNearestSaturate)),
+                "");
             const bool isMinusZero = first < 0;
             EXPECT_EQ(context.range(), (Doubles{0, 0}));
             EXPECT_EQ(std::signbit(context.log().minValue), isMinusZero) << length << " from " << first;

@@ -16,6 +16,31 @@ Int wrapped(const Int& value, const Type& type)
     return value - floorDivide(value - min(type), count) * count;
 }
 
+/// The overflows of a quotient that wraps, as a long division finds its bits from the top: a negative quotient
+/// of an unsigned type is one; each bit of the magnitude's whole steps above the word is one, but for the sign
+/// bit of a quotient that ends there exactly, being the most negative value; and a rounding step that wraps the
+/// truncated quotient is one.
+int overflowsOfQuotient(const Rational& exact, const Int& rounded, const Type& type)
+{
+    if (exact == 0)
+        return 0;
+    const bool isNegative = exact < 0;
+    const Rational magnitude = isNegative ? -exact : exact;
+    const Int steps = numerator(magnitude) / denominator(magnitude);
+    int overflows = isNegative && !type.isSigned();
+    for (unsigned bit = type.wordLength - type.isSigned(); (steps >> bit) != 0; ++bit)
+        overflows += boost::multiprecision::bit_test(steps, bit);
+    const Int signBit = Int(1) << (type.wordLength - 1);
+    const Int wordSpan = signBit * 2;
+    if (isNegative && type.isSigned() && denominator(magnitude) == 1 && steps % wordSpan == signBit)
+        --overflows;
+
+    const Int truncated = isNegative ? -steps : steps;
+    if (rounded != truncated && wrapped(truncated, type) == (rounded > truncated ? max(type) : min(type)))
+        ++overflows;
+    return overflows;
+}
+
 } // namespace
 
 std::ostream& operator<<(std::ostream& stream, const Events& events)
@@ -148,6 +173,10 @@ Int Arithmetic::divide(const Type& outType, const Int& a, const Type& aType, con
     }
     const Rational exact = idealStored(realValue(a, aType) / realValue(b, bType), outType);
     const Int rounded = roundTruncatingSimplest(exact);
+    if (choices.overflowMode == FXP_OVERFLOW_WRAP) {
+        events.overflows += overflowsOfQuotient(exact, rounded, outType);
+        return wrapped(rounded, outType);
+    }
     if (exact < min(outType) && rounded == min(outType))
         countOutOfRange();
     return fit(rounded, outType);

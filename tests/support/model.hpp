@@ -49,7 +49,7 @@ struct Arithmetic {
     Int subtract(const Int& y, const Type& yType, const Int& u, const Type& uType);
     Int negate(const Int& x, const Type& type);
     Int multiply(const Type& outType, const Int& a, const Type& aType, const Int& b, const Type& bType);
-    /// On hardware whose division truncates.
+    /// On hardware whose division truncates. A quotient that wraps may count several overflows.
     Int divide(const Type& outType, const Int& a, const Type& aType, const Int& b, const Type& bType);
 
     fxpOperationChoices choices;

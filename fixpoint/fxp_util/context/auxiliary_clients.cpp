@@ -1,7 +1,11 @@
 #include <tarvon/auxiliary_clients.hpp>
 
+#include "fxp_util/context/math_events.hpp"
+
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/instrumentation.hpp>
+
+#include <typeinfo>
 
 namespace {
 
@@ -111,4 +115,12 @@ void fxpBlockProp_SetSlopeDivCheck(fxpBlockProperties* bp, const char* identifie
 void fxpSetBlockPropertiesDefault(fxpBlockProperties* bp)
 {
     fxpBlockProp_SetInternalCalc(bp, FXP_NET_SLOPE_MULTIPLY);
+}
+
+bool tarvon::isLibraryClient(const fxpClientProp& client)
+{
+    // The classes are final, so each is told by its type alone.
+    const std::type_info& type = typeid(client);
+    return type == typeid(fxpClientPropInternalCalc) || type == typeid(fxpClientPropZel) ||
+           type == typeid(fxpClientPropDtaPath) || type == typeid(fxpClientPropSlopeDivCheck);
 }

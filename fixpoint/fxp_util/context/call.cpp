@@ -1,5 +1,6 @@
 #include "fxp_util/context/call.hpp"
 
+#include "fxp_util/context/math_events.hpp"
 #include "fxp_util/derived_types.hpp"
 
 #include <tarvon/diagnostics.hpp>
@@ -66,9 +67,35 @@ void Call::join(Call& second)
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
 {
     leftRange_ = true;
-    report([&] {
-        return overflow == FXP_OVERFLOW_SATURATE ? FixPt_ReportSaturation(bp_) : FixPt_ReportOverflow(bp_);
-    });
+    if (stopped_ && !std::exchange(reportsFirstStep_, false))
+        return;
+    if (hasLibraryClient()) [[likely]] {
+        // Only a count, which reports nothing; the stop test follows as after any report.
+        countRangeEvent(*client_, overflow);
+        if (client_->getHoldErrorFlag())
+            end();
+        return;
+    }
+    absorb(reportRangeEvent(bp_, overflow, false));
+}
+
+void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
+{
+    // Where each event is a warning, a few say as much as billions would.
+    constexpr int kMostReported = 1024;
+    for (int reported = 0;
+         count > 0 && goesOn() && reported < kMostReported && isNextEventReported(bp_, overflow);
+         --count, ++reported)
+        reportOutOfRange(overflow);
+    if (count > 0) {
+        leftRange_ = true;
+        if (goesOn()) {
+            // They report nothing; the stop test follows as after any report.
+            countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
+            reportsFirstStep_ = false;
+            absorb(nullptr);
+        }
+    }
 }
 
 void Call::reportDivisionByZero()
@@ -85,8 +112,19 @@ void Call::throwIfStopped()
 void Call::absorb(void* diagnostic)
 {
     (lead_ ? lead_ : this)->diagnostic_ = diagnostic;
-    if (fxpIsErrorOrHoldErrorFlag(bp_, diagnostic))
+    // The test of fxpIsErrorOrHoldErrorFlag, made here since it follows every report.
+    const fxpClientProp* client = clientOf(bp_);
+    if (diagnostic || (client && client->getHoldErrorFlag()))
         end();
+}
+
+bool Call::hasLibraryClient()
+{
+    // Such a client reports nothing, so nothing can replace it during the call.
+    if (libraryClient_ == Known::NotYet) [[unlikely]]
+        libraryClient_ =
+            client_ && client_ == clientOf(bp_) && isLibraryClient(*client_) ? Known::Yes : Known::No;
+    return libraryClient_ == Known::Yes;
 }
 
 } // namespace tarvon

@@ -7,6 +7,7 @@
 #include <tarvon_host/operation_choices.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -68,14 +69,36 @@ public:
     fxpClientProp* client() const { return client_; }
     Modes modes() const { return modes_; }
     bool stopped() const { return stopped_; }
-    /// Whether a loop over elements goes on: the call has not stopped, or it came with an error and has still to
-    /// make its first checked step.
+    /// Whether a loop over elements goes on: the call has not stopped, or it came with an error and has still
+    /// to make its first checked step.
     bool goesOn() const { return !stopped_ || reportsFirstStep_; }
     /// Whether the call came with an error and is still to make its first checked step. Shortcuts leave such a
     /// call to the general way, which makes its steps one by one.
     bool makesOnlyFirstStep() const { return stopped_ && reportsFirstStep_; }
     /// Ends a step that could have raised an event. A call that came with an error makes no further step.
     void stepped() { reportsFirstStep_ = false; }
+
+    /// Makes the steps made while it lives one step, such as a search of breakpoints, which stores nothing: a
+    /// call that came with an error runs them as if it had not, until the first event, and then ends.
+    class WholeStep {
+    public:
+        explicit WholeStep(Call& call) : call_(call), isFirst_(call.makesOnlyFirstStep())
+        {
+            if (isFirst_) [[unlikely]]
+                call.stopped_ = call.reportsFirstStep_ = false;
+        }
+        WholeStep(const WholeStep&) = delete;
+        WholeStep& operator=(const WholeStep&) = delete;
+        ~WholeStep()
+        {
+            if (isFirst_) [[unlikely]]
+                call_.end();
+        }
+
+    private:
+        Call& call_;
+        bool isFirst_;
+    };
     /// Whether a result has been out of range, reported or not.
     bool leftRange() const { return leftRange_; }
 
@@ -147,6 +170,8 @@ public:
 
     /// Reports a result that wrapped or saturated.
     void reportOutOfRange(fxpModeOverflow_tag overflow);
+    /// Reports that many, as one by one, except that no more than 1,024 of them become warnings.
+    void reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count);
     void reportDivisionByZero();
 
     /// Runs a step that returns a diagnostic handle, unless the call has stopped.
@@ -177,6 +202,8 @@ private:
 
     void refuse(MessageKey key);
     void absorb(void* diagnostic);
+    /// Whether the client is one of the library's own, asked once a call.
+    bool hasLibraryClient();
 
     fxpBlockProperties* bp_;
     fxpClientProp* client_;
@@ -188,6 +215,8 @@ private:
     /// A client that came with an error still hears of the first bad argument, or of the first step's event.
     bool reportsFirstStep_;
     bool leftRange_ = false;
+    enum class Known : std::uint8_t { NotYet, No, Yes };
+    Known libraryClient_ = Known::NotYet;
 };
 
 } // namespace tarvon

@@ -1,6 +1,7 @@
 #include <tarvon/diagnostics.hpp>
 
 #include "fxp_util/context/context.hpp"
+#include "fxp_util/context/per_thread.hpp"
 
 #include <tarvon/message_ids.hpp>
 #include <tarvon/scalar_values.hpp>
@@ -67,7 +68,8 @@ UString fxpLastDiagnosticMessageText(const cvsvDiagnosticImpl* diagnostic)
 
 const char* fxpLastDiagnosticMessageString(cvsvDiagnosticImpl*& diagnostic)
 {
-    static std::string message;
+    static tarvon::PerThread<std::string> messages;
+    std::string& message = messages.get();
     const UString text = fxpLastDiagnosticMessageText(diagnostic);
     message = text.empty() ? "UNKNOWN" : ConvertUStringToStdString(text, true);
     cvsvDiscardDiagnostic(diagnostic);

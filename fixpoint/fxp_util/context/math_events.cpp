@@ -5,6 +5,9 @@
 #include <tarvon/diagnostics.hpp>
 #include <tarvon/message_ids.hpp>
 
+#include <algorithm>
+#include <climits>
+
 using namespace tarvon;
 
 namespace {
@@ -28,26 +31,29 @@ struct Outcome {
     void* diagnostic = nullptr;
 };
 
-/// The counter of the kind; null while the client counts nothing, and so hears of every event.
-std::int32_t* counterOf(fxpClientProp& client, const EventKind& kind)
-{
-    const bool counts = !client.getDoingParameterInit() && client.isLogOverflowSetupValid();
-    return counts ? &(client.getFxpLogs()->*kind.counter) : nullptr;
-}
+constexpr std::int32_t kLargestCount = 2147483647;
 
-Outcome countAndReport(fxpBlockProperties* bp, fxpClientProp& client, const EventKind& kind)
+/// Counts an event and reports it as the client's setting says, asking the client each question in turn.
+/// `isRepeated` says whether it was only counted, as an event after the first of its kind.
+Outcome countAndReport(fxpBlockProperties* bp, fxpClientProp& client, const EventKind& kind, bool& isRepeated)
 {
-    if (std::int32_t* count = counterOf(client, kind)) {
-        *count = clampToInt(std::int64_t{*count} + 1);
-        if (*count != 1)
+    isRepeated = false;
+    if (client.isLogOverflowSetupValid()) {
+        std::int32_t& count = client.getFxpLogs()->*kind.counter;
+        if (count < kLargestCount && !client.getDoingParameterInit())
+            ++count;
+        if (count != 1 && !client.getDoingParameterInit()) {
+            isRepeated = true;
             return {};
+        }
     }
 
+    const UString origin = originText(bp);
     const fxpClientDiagnosticSetting setting = (client.*kind.setting)();
     if (setting == FXP_DIAG_ERROR)
-        return {true, fxpReportErrorMessageID(bp, kind.message(originText(bp)))};
+        return {true, fxpReportErrorMessageID(bp, kind.message(origin))};
     if (setting == FXP_DIAG_WARNING && !client.getDoingParameterInit())
-        fxpReportWarningMessageID(bp, kind.message(originText(bp)));
+        fxpReportWarningMessageID(bp, kind.message(origin));
     return {};
 }
 
@@ -63,29 +69,79 @@ const EventKind& rangeEvent(fxpModeOverflow_tag kind)
     return kind == FXP_OVERFLOW_SATURATE ? kSaturation : kOverflow;
 }
 
+void* reportSaturation(fxpBlockProperties* bp, fxpClientProp& client)
+{
+    bool isRepeated = false;
+    const auto [wasError, diagnostic] = countAndReport(bp, client, kSaturation, isRepeated);
+    if (isRepeated || !wasError || !fxpIsErrorOrHoldErrorFlag(bp, diagnostic))
+        client.handleSaturationToMin();
+    return diagnostic;
+}
+
 } // namespace
+
+void tarvon::countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind)
+{
+    if (client.getSilenceReportOfSatOverflow())
+        return;
+    // They keep the log of the base class, so it is read without a virtual call.
+    std::int32_t& count = client.fxpClientPropBase::getFxpLogs()->*rangeEvent(kind).counter;
+    count += count < kLargestCount ? 1 : 0;
+}
+
+void* tarvon::reportRangeEvent(fxpBlockProperties* bp, fxpModeOverflow_tag kind, bool isLibrary)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client)
+        return nullptr;
+    if (isLibrary) {
+        countRangeEvent(*client, kind);
+        return nullptr;
+    }
+    if (kind == FXP_OVERFLOW_SATURATE)
+        return reportSaturation(bp, *client);
+    bool isRepeated = false;
+    return countAndReport(bp, *client, kOverflow, isRepeated).diagnostic;
+}
 
 bool tarvon::isNextEventReported(const fxpBlockProperties* bp, fxpModeOverflow_tag kind)
 {
     fxpClientProp* client = listenerForRangeEvents(bp);
-    if (!client)
+    if (!client || isLibraryClient(*client))
         return false;
-    const std::int32_t* count = counterOf(*client, rangeEvent(kind));
+    const bool counts = !client->getDoingParameterInit() && client->isLogOverflowSetupValid();
+    const std::int32_t* count = counts ? &(client->getFxpLogs()->*rangeEvent(kind).counter) : nullptr;
     return (!count || *count <= 0) && (client->*rangeEvent(kind).setting)() != FXP_DIAG_NONE;
 }
 
-void tarvon::countUnreportedEvents(const fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count)
+void tarvon::countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count)
 {
     fxpClientProp* client = listenerForRangeEvents(bp);
     if (!client || count == 0)
         return;
-    std::int32_t* counter = counterOf(*client, rangeEvent(kind));
-    for (; count != 0; --count) {
-        if (counter)
-            *counter = clampToInt(std::int64_t{*counter} + 1);
-        if (kind == FXP_OVERFLOW_SATURATE)
-            client->handleSaturationToMin();
+    const EventKind& event = rangeEvent(kind);
+    if (isLibraryClient(*client)) {
+        // They only count, and a counter stops at its limit, so a run is added at once.
+        std::int32_t& counter = client->fxpClientPropBase::getFxpLogs()->*event.counter;
+        counter = clampToInt(std::int64_t{counter} +
+                             static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+        return;
     }
+    // A caller's client is asked for each event what it would be asked one by one. A long quotient may make
+    // billions; past the first few, the rest are counted at once, with one question each.
+    constexpr std::size_t kAskedOneByOne = 1024;
+    for (std::size_t asked = 0; count != 0 && asked < kAskedOneByOne; --count, ++asked)
+        reportRangeEvent(bp, kind, false);
+    if (count == 0)
+        return;
+    if (client->isLogOverflowSetupValid() && !client->getDoingParameterInit()) {
+        std::int32_t& counter = client->getFxpLogs()->*event.counter;
+        counter = clampToInt(std::int64_t{counter} +
+                             static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
+    }
+    if (kind == FXP_OVERFLOW_SATURATE)
+        for (; count != 0; --count)
+            client->handleSaturationToMin();
 }
 
 bool FixPt_LogOverflowSetupValid(const fxpBlockProperties* bp)
@@ -104,25 +160,21 @@ bool FixPt_OverflowsOrSaturationsPosCount(const fxpBlockProperties* bp)
 
 void* FixPt_ReportOverflow(fxpBlockProperties* bp)
 {
-    fxpClientProp* client = listenerForRangeEvents(bp);
-    return client ? countAndReport(bp, *client, kOverflow).diagnostic : nullptr;
+    const fxpClientProp* client = clientOf(bp);
+    return reportRangeEvent(bp, FXP_OVERFLOW_WRAP, client && isLibraryClient(*client));
 }
 
 void* FixPt_ReportSaturation(fxpBlockProperties* bp)
 {
-    fxpClientProp* client = listenerForRangeEvents(bp);
-    if (!client)
-        return nullptr;
-    const auto [wasError, diagnostic] = countAndReport(bp, *client, kSaturation);
-    if (!wasError || !fxpIsErrorOrHoldErrorFlag(bp, diagnostic))
-        client->handleSaturationToMin();
-    return diagnostic;
+    const fxpClientProp* client = clientOf(bp);
+    return reportRangeEvent(bp, FXP_OVERFLOW_SATURATE, client && isLibraryClient(*client));
 }
 
 void* FixPt_ReportDivisionByZero(fxpBlockProperties* bp)
 {
     fxpClientProp* client = clientOf(bp);
-    return client ? countAndReport(bp, *client, kDivisionByZero).diagnostic : nullptr;
+    bool isRepeated = false;
+    return client ? countAndReport(bp, *client, kDivisionByZero, isRepeated).diagnostic : nullptr;
 }
 
 cvsvDiagnosticImpl* fxpCreateOriginatedFromDiagnostic(const fxpClientProp* client)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Overflows or saturations in bulk, for blocks of elements.
+// Reporting overflows and saturations, one at a time or in bulk for blocks of elements.
 
 #include <tarvon/math_events.hpp>
 
@@ -10,10 +10,23 @@
 
 namespace tarvon {
 
+/// Reports an overflow that wrapped or a saturation, as `FixPt_ReportOverflow` and `FixPt_ReportSaturation`
+/// do. `isLibrary` says that the context's client is one of the library's own, which only count it: their
+/// answers are known without asking.
+void* reportRangeEvent(fxpBlockProperties* bp, fxpModeOverflow_tag kind, bool isLibrary);
+
+/// What reporting an overflow or a saturation does for one of the library's own clients: it counts it, unless
+/// the client is silenced, and nothing else, since such a client always counts, never initialises parameters,
+/// reports nothing and takes no notice of saturation.
+void countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind);
+
+/// Whether the client is one of the library's own (the default one and the auxiliary ones).
+bool isLibraryClient(const fxpClientProp& client);
+
 /// Whether the next event of the kind would become a warning or an error.
 bool isNextEventReported(const fxpBlockProperties* bp, fxpModeOverflow_tag kind);
 
 /// Does what reporting `count` events one by one does when none of them becomes a warning or an error.
-void countUnreportedEvents(const fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count);
+void countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count);
 
 } // namespace tarvon

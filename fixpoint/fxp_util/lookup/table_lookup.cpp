@@ -130,13 +130,20 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
 {
     const Table<On> table(call, out, values);
     Axis<On> axis(call, x, method);
+    // The search is one step, which a call that came with an error makes alone.
     if (!interpolates(method))
-        return table.fillByIndex(x.input, [&](std::size_t i) { return axis.choose(i); });
+        return table.fillByIndex(x.input, [&](std::size_t i) {
+            const Call::WholeStep search(call);
+            return axis.choose(i);
+        });
 
     const interpolateSegment<On> interpolate(
         call, {out.type(), values.type(), x.input.type(), x.breakpoints.type()}, false);
     table.fill(x.input, [&](std::size_t i) {
-        const auto position = axis.locate(i);
+        const auto position = [&] {
+            const Call::WholeStep search(call);
+            return axis.locate(i);
+        }();
         if (axis.extrapolates(position)) {
             const Extension line = axis.extend(position);
             return table.eachPart([&](Part part) {
@@ -263,11 +270,12 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
     call.requireOrEnd(out.isComplex() == values.isComplex(), keys.complexity);
     call.requireOrEnd(!(values.hasElementPointers() || ... || axes.breakpoints.hasElementPointers()),
                       keys.contiguity);
-    if (call.stopped())
+    if (!call.goesOn())
         return call.finish();
 
-    if (LookupOnWords::relates(out.type(), values.type()) && (axes.suitWords() && ...) &&
-        !(overwritesAheadOfWords(out, axes) || ...))
+    // A call that came with an error makes its first step alone, which the element loop of fat scalars does.
+    if (!call.makesOnlyFirstStep() && LookupOnWords::relates(out.type(), values.type()) &&
+        (axes.suitWords() && ...) && !(overwritesAheadOfWords(out, axes) || ...))
         evaluate<LookupOnWords>(call, method, out, values, axes...);
     else
         evaluate<LookupOnFatScalars>(call, method, out, values, axes...);

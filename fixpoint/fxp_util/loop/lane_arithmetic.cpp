@@ -292,7 +292,22 @@ Lanes RadixQuotient::operator()(Lanes numerator, Lanes denominator) const
             events += isEvent(narrow, exact, rounded);
             return rounded;
         };
-        return fitEach(block, narrow.fit, round, quarters);
+        const std::size_t earlierEvents = block.notedOutOfRange(FXP_OVERFLOW_WRAP);
+        const Lanes fitted = fitEach(block, narrow.fit, round, quarters);
+        // A quotient that wraps may have more than one event, and the rare blocks that have any are counted
+        // again.
+        if (!narrow.fit.saturates() && block.notedOutOfRange(FXP_OVERFLOW_WRAP) != earlierEvents) [[unlikely]] {
+            std::size_t moreEvents = 0;
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const Int rounded = narrow.round(quarters[i]);
+                if (isEvent(narrow, quarters[i], rounded))
+                    moreEvents += static_cast<std::size_t>(wrapEvents(narrow, plan_.out, quarters[i], rounded,
+                                                                      onesAboveWord(plan_.out, quarters[i])) -
+                                                           1);
+            }
+            block.noteOutOfRange(FXP_OVERFLOW_WRAP, moreEvents);
+        }
+        return fitted;
     });
 }
 

@@ -122,6 +122,11 @@ public:
     {
         (overflow == FXP_OVERFLOW_SATURATE ? saturations_ : overflows_) += count;
     }
+    /// The number of events of the kind noted so far.
+    std::size_t notedOutOfRange(fxpModeOverflow_tag overflow) const
+    {
+        return overflow == FXP_OVERFLOW_SATURATE ? saturations_ : overflows_;
+    }
     void noteLogged(Lanes lanes, const fxpDataTypeProp& type);
     void noteFloatingCasts() { floatingCasts_ += size_; }
 

@@ -35,7 +35,7 @@ public:
                 (prop.dtSize <= 2 && type->wordLength <= 8 * static_cast<int>(prop.dtSize)));
     }
 
-    explicit ShortScalar(const fxpArrayProp_tag& prop) : word(*prop.operationDataType), prop_(prop) {}
+    explicit ShortScalar(const fxpArrayProp_tag& prop) : word(wordOf(*prop.operationDataType)), prop_(prop) {}
 
     const fxpDataTypeProp& type() const { return *prop_.operationDataType; }
 
@@ -47,17 +47,22 @@ public:
         })));
     }
 
-    /// Logs a result of this output.
-    void log(const Call& call, Int value) const
+    /// Logs a result of this output, where `logs` says that the client logs.
+    void log(const Call& call, Int value, bool logs) const
     {
-        if (MinMaxLog::recordOf(call.client())) [[unlikely]]
+        if (logs) [[unlikely]]
             addToLog(call, prop_, value);
     }
+    void log(const Call& call, Int value) const { log(call, value, MinMaxLog::recordOf(call.client())); }
 
     /// Logs a result of this output and stores it, unless the call has stopped.
     void store(const Call& call, void* element, Int value) const
     {
-        log(call, value);
+        store(call, element, value, MinMaxLog::recordOf(call.client()));
+    }
+    void store(const Call& call, void* element, Int value, bool logs) const
+    {
+        log(call, value, logs);
         if (!call.stopped())
             withContainer([&]<class Stored>(Stored) {
                 const auto stored = static_cast<Stored>(value);
@@ -76,6 +81,15 @@ public:
     const Word word;
 
 private:
+    /// The word of a type that `describes` took, whose length needs no clamping.
+    static Word wordOf(const fxpDataTypeProp& type)
+    {
+        Word word(kOneBitType);
+        word.length = type.wordLength;
+        word.isSigned = type.isSigned();
+        return word;
+    }
+
     /// Bit patterns are cheaper to compare than doubles; a bias of minus zero takes the general way.
     static bool isPlainlyBinaryPoint(const fxpDataTypeProp& type)
     {
@@ -108,6 +122,13 @@ private:
     const fxpArrayProp_tag& prop_;
 };
 
+/// A value rounded in one addition where the mode allows it. Values of up to 62 bits leave room for the addend.
+[[gnu::always_inline]] inline ShortScalar::Int roundedShort(const Rounder<ShortScalar::Int>& round,
+                                                            ShortScalar::Int value)
+{
+    return round.hasConstantAddend() ? round.withConstantAddend(value) : round(value);
+}
+
 /// The element at `u` cast into the type of `out`: rounded, and fitted with an event if it leaves the range.
 [[gnu::always_inline]] inline ShortScalar::Int castShortScalar(Call& call, const ShortScalar& out,
                                                                const ShortScalar& in, const void* u)
@@ -116,7 +137,7 @@ private:
     const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
     Int value = in.load(u);
     if (shift.right != 0)
-        value = Rounder<Int>(shift.right, call.modes().rounding)(value);
+        value = roundedShort(Rounder<Int>(shift.right, call.modes().rounding), value);
     return out.fitted(call, value, shift.left);
 }
 
@@ -141,8 +162,9 @@ private:
         return false;
     const ShortScalar out(*yProp);
     const Int term = castShortScalar(call, out, ShortScalar(*uProp), u);
-    out.log(call, term);
-    out.store(call, y, out.fitted(call, out.load(y) + (subtract ? -term : term), 0));
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    out.log(call, term, logs);
+    out.store(call, y, out.fitted(call, out.load(y) + (subtract ? -term : term), 0), logs);
     return true;
 }
 
@@ -164,7 +186,8 @@ private:
                       magnitudeBits, out.word);
     if (shift.bitsNeeded > kBits<Int>)
         return false;
-    const Int rounded = Rounder<Int>(shift.right, call.modes().rounding)(left.load(a) * right.load(b));
+    const Int rounded =
+        roundedShort(Rounder<Int>(shift.right, call.modes().rounding), left.load(a) * right.load(b));
     out.store(call, y, out.fitted(call, rounded, shift.left));
     return true;
 }

@@ -8,8 +8,8 @@
 // Element by element they do what the element loop does, in its order: the same events, logs and results, and
 // they stop where it stops. The inputs are read before anything is stored and the results stored after, which
 // keeps the loop in registers; an output that overlaps an input at a later element could tell, so such calls
-// are left to the loop, as lanes leave them (loop/overlap.hpp). Their callers inline them and keep the general way out of line, since a second
-// stack frame would be a good part of the cost.
+// are left to the loop, as lanes leave them (loop/overlap.hpp). Their callers inline them and keep the general
+// way out of line, since a second stack frame would be a good part of the cost.
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
@@ -24,7 +24,7 @@
 namespace tarvon {
 
 /// A real, contiguous array of a binary-point type of up to 62 bits, so that the sum or difference of two of
-/// its values fits a machine word.
+/// its values fits a machine word. All that its loops need is worked out once, when it is described.
 class WordArray {
 public:
     using Int = std::int64_t;
@@ -54,16 +54,23 @@ public:
                                  std::bit_cast<Int>(type.bias) == 0 && prop->dtSize >= bytes;
         if (!isWordArray)
             return false;
+        const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
         array.prop_ = prop;
         array.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         array.width_ = prop->width;
-        array.bytes_ = bytes;
-        array.word_ = Word(type);
+        array.partSize_ = partSize;
+        array.elementSize_ = isComplex ? 2 * partSize : partSize;
+        array.stride_ = hasPointers ? sizeof(const std::byte*) : array.elementSize_;
+        array.bytes_ = static_cast<std::uint8_t>(bytes);
+        array.hasPointers_ = hasPointers;
+        // The length is known to be legal, so it needs no clamping.
+        array.word_.length = static_cast<int>(length);
+        array.word_.isSigned = type.isSigned();
         return true;
     }
 
     std::size_t width() const { return width_; }
-    bool isComplex() const { return prop_->isComplex != 0; }
+    bool isComplex() const { return elementSize_ != partSize_; }
     const fxpArrayProp_tag& prop() const { return *prop_; }
     Word word() const { return word_; }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
@@ -73,29 +80,25 @@ public:
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
     /// Whether the elements lie side by side, in integers of `bytes`.
-    bool isDenseIn(std::uint32_t bytes) const
-    {
-        return !hasPointers() && !isComplex() && bytes_ == bytes && stride() == bytes;
-    }
+    bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }
-
-    /// Leaves the `size` elements from index `first` on, which must exist.
-    void narrowTo(std::size_t first, std::size_t size)
-    {
-        data_ += first * stride();
-        width_ = size;
-    }
 
     /// Whether storing the elements of `out` in order could change an element of this input before the element
     /// loop reads it. Such a call is the loop's, which reads element i after it has stored element i - 1.
     bool isOverwrittenAheadBy(const WordArray& out) const
     {
         const std::size_t count = std::min(width_, out.width_);
-        const ElementSpan written{out.data_, out.stride()};
-        if (!hasPointers())
-            return overwritesAhead(written, {data_, stride()}, count);
-        return overwritesAhead(written, count, (isComplex() ? 2 : 1) * partSize(),
-                               [&](std::size_t j) { return addressOf(j, 0); });
+        const ElementSpan written{out.data_, out.stride_};
+        if (!hasPointers_) [[likely]]
+            return overwritesAhead(written, {data_, stride_}, count);
+        return overwritesAhead(written, count, elementSize_, [&](std::size_t j) { return addressOf(j, 0); });
+    }
+
+    /// Leaves the `size` elements from index `first` on, which must exist.
+    void narrowTo(std::size_t first, std::size_t size)
+    {
+        data_ += first * stride_;
+        width_ = size;
     }
 
     /// The stored integer of element `i`, which must exist.
@@ -105,32 +108,70 @@ public:
     Int operator()(std::size_t i, int part) const
     {
         Int value = 0;
-        withContainer([&]<class Stored>(Stored) {
-            Stored stored;
-            std::memcpy(&stored, addressOf(i, part), sizeof stored);
-            value = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
-        });
+        withContainer([&]<class Stored>(Stored) { value = extended(load<Stored>(addressOf(i, part))); });
         return value;
     }
 
     /// Writes element `i` as the element loop writes it.
     void store(std::size_t i, Int value, int part = 0) const
     {
+        withContainer(
+            [&]<class Stored>(Stored) { put<Stored>(data_ + i * stride_ + part * partSize_, value); });
+    }
+
+    /// The stored integers of all elements. The extension is chosen once, so that the loop is a load and a
+    /// store.
+    void loadAll(Int* values, int part = 0) const
+    {
+        const std::size_t offset = part * partSize_;
         withContainer([&]<class Stored>(Stored) {
-            const auto stored = static_cast<Stored>(value);
-            std::memcpy(data_ + i * stride() + part * partSize(), &stored, sizeof stored);
+            const auto each = [&](auto extend) {
+                if (!hasPointers_) [[likely]] {
+                    const std::byte* const first = data_ + offset;
+                    for (std::size_t i = 0; i < width_; ++i)
+                        values[i] = extend(load<Stored>(first + i * stride_));
+                    return;
+                }
+                for (std::size_t i = 0; i < width_; ++i)
+                    values[i] = extend(load<Stored>(pointerAt(i) + offset));
+            };
+            using Signed = std::make_signed_t<Stored>;
+            const int padding = kBits<Int> - word_.length;
+            if (word_.length == kBits<Stored>)
+                return word_.isSigned ? each([](Stored stored) { return Int{static_cast<Signed>(stored)}; })
+                                      : each([](Stored stored) { return static_cast<Int>(stored); });
+            if (word_.isSigned)
+                return each([padding](Stored stored) {
+                    return static_cast<Int>(std::uint64_t{stored} << padding) >> padding;
+                });
+            each([padding](Stored stored) {
+                return static_cast<Int>((std::uint64_t{stored} << padding) >> padding);
+            });
         });
     }
 
-    /// The stored integers of all elements.
-    void loadAll(Int* values, int part = 0) const
+    /// The real parts of all elements and, for a complex array, their imaginary parts, in one pass.
+    void loadParts(Int* reals, Int* imaginaries) const
     {
-        const Places places = placesOf(part);
+        if (!isComplex())
+            return loadAll(reals);
         withContainer([&]<class Stored>(Stored) {
             for (std::size_t i = 0; i < width_; ++i) {
-                Stored stored;
-                std::memcpy(&stored, places[i], sizeof stored);
-                values[i] = word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+                const std::byte* const element = addressOf(i, 0);
+                reals[i] = extended(load<Stored>(element));
+                imaginaries[i] = extended(load<Stored>(element + partSize_));
+            }
+        });
+    }
+
+    /// Writes both parts of the first `count` elements, as the element loop writes them.
+    void storeParts(std::size_t count, const Int* reals, const Int* imaginaries) const
+    {
+        withContainer([&]<class Stored>(Stored) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::byte* const element = data_ + i * stride_;
+                put<Stored>(element, reals[i]);
+                put<Stored>(element + partSize_, imaginaries[i]);
             }
         });
     }
@@ -138,57 +179,53 @@ public:
     /// Writes the first `count` elements as the element loop writes them.
     void storeFirst(std::size_t count, const Int* values, int part = 0) const
     {
-        std::byte* const first = data_ + part * partSize();
-        const std::size_t stride = this->stride();
+        std::byte* const first = data_ + part * partSize_;
         withContainer([&]<class Stored>(Stored) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto stored = static_cast<Stored>(values[i]);
-                std::memcpy(first + i * stride, &stored, sizeof stored);
-            }
+            for (std::size_t i = 0; i < count; ++i)
+                put<Stored>(first + i * stride_, values[i]);
         });
     }
 
 private:
-    /// Where element `i` lies.
-    bool hasPointers() const { return prop_->isDiscontiguous == 1; }
-    std::size_t partSize() const { return prop_->dtSize == FXP_UNKNOWN_SIZE ? bytes_ : prop_->dtSize; }
-    std::size_t stride() const
+    template <class Stored>
+    static Stored load(const std::byte* element)
     {
-        return hasPointers() ? sizeof(const std::byte*) : (isComplex() ? 2 : 1) * partSize();
+        Stored stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return stored;
+    }
+    template <class Stored>
+    static void put(std::byte* element, Int value)
+    {
+        const auto stored = static_cast<Stored>(value);
+        std::memcpy(element, &stored, sizeof stored);
     }
 
-    /// Where the parts `part` of the elements lie, worked out once for a loop.
-    class Places {
-    public:
-        Places(const std::byte* data, std::size_t stride, std::size_t offset, bool hasPointers)
-            : data_(data), stride_(stride), offset_(offset), hasPointers_(hasPointers)
-        {}
+    /// The stored integer in a container, whose bits above the word are not looked at.
+    template <class Stored>
+    Int extended(Stored stored) const
+    {
+        return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+    }
 
-        const std::byte* operator[](std::size_t i) const
-        {
-            if (!hasPointers_)
-                return data_ + i * stride_ + offset_;
-            const std::byte* element = nullptr;
-            std::memcpy(&element, data_ + i * stride_, sizeof element);
-            return element + offset_;
-        }
-
-    private:
-        const std::byte* data_;
-        std::size_t stride_;
-        std::size_t offset_;
-        bool hasPointers_;
-    };
-
-    Places placesOf(int part) const { return {data_, stride(), part * partSize(), hasPointers()}; }
-    const std::byte* addressOf(std::size_t i, int part) const { return placesOf(part)[i]; }
+    const std::byte* pointerAt(std::size_t i) const
+    {
+        const std::byte* element = nullptr;
+        std::memcpy(&element, data_ + i * sizeof element, sizeof element);
+        return element;
+    }
+    /// Where part `part` of element `i` lies.
+    const std::byte* addressOf(std::size_t i, int part) const
+    {
+        return (hasPointers_ ? pointerAt(i) : data_ + i * stride_) + part * partSize_;
+    }
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
+    static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
     static constexpr std::uint32_t containerBytes(unsigned length)
     {
-        constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
-        return kBytes[((length - 1) >> 3) & 7];
+        return kContainerBytes[((length - 1) >> 3) & 7];
     }
 
     template <class Use>
@@ -210,7 +247,11 @@ private:
     const fxpArrayProp_tag* prop_;
     std::byte* data_;
     std::size_t width_;
-    std::uint32_t bytes_;
+    std::size_t stride_;      ///< From one element to the next, or to the next pointer.
+    std::size_t partSize_;    ///< The bytes of a real element, or of one part of a complex one.
+    std::size_t elementSize_; ///< The bytes of a whole element.
+    std::uint8_t bytes_;      ///< The integer that holds a stored integer.
+    bool hasPointers_;
     Word word_{kOneBitType};
 };
 
@@ -221,17 +262,28 @@ public:
 
     /// Results are logged in the output's storage type, or in `logType`.
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
-        : call_(call), out_(out), logType_(logType), leftShift_(leftShift),
-          logs_(MinMaxLog::recordOf(call.client()) != nullptr)
+        : WordResults(call, out, leftShift, logType, MinMaxLog::recordOf(call.client()) != nullptr)
     {}
+    /// The same where it is known whether the client logs.
+    WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType, bool logs)
+        : call_(call), out_(out), logType_(logType), leftShift_(leftShift), logs_(logs)
+    {
+        // A shifted value always takes the slow way: no value lies from 1 up to 0.
+        const Word word = out.word();
+        highest_ = leftShift == 0 ? static_cast<Int>(lowMask<std::uint64_t>(word.magnitudeBits())) : 0;
+        lowest_ = leftShift != 0 ? 1 : word.isSigned ? -highest_ - 1 : 0;
+    }
 
     /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
     /// of range has stopped the call. Most values need nothing.
     [[gnu::always_inline]] bool fit(Int& value) const
     {
-        const bool isUnchanged =
-            leftShift_ == 0 && out_.word().valueOf<Int>(fromBits(static_cast<std::uint64_t>(value))) == value;
-        return isUnchanged || fitShiftedOrOutOfRange(value);
+        if (value >= lowest_ && value <= highest_) [[likely]]
+            return true;
+        // The value goes by value and comes back in registers, so that it never has to stay in memory.
+        const Fitted fitted = fitShiftedOrOutOfRange(value);
+        value = fitted.value;
+        return fitted.goesOn;
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -243,16 +295,27 @@ public:
     }
 
 private:
-    [[gnu::noinline]] bool fitShiftedOrOutOfRange(Int& value) const
+    struct Fitted {
+        Int value;
+        bool goesOn; ///< False where an event has stopped the call.
+    };
+
+    [[gnu::noinline]] Fitted fitShiftedOrOutOfRange(Int value) const
     {
-        const Fitter<Int> fit(out_.word(), leftShift_, call_.modes().overflow);
-        if (fit.holds(value)) {
-            value = fit(value);
-            return true;
+        const fxpModeOverflow_tag overflow = call_.modes().overflow;
+        if (leftShift_ == 0) [[likely]] {
+            // Out of range, since the bounds hold the word's range.
+            value = overflow == FXP_OVERFLOW_SATURATE
+                        ? (value < lowest_ ? lowest_ : highest_)
+                        : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
+            call_.reportOutOfRange(overflow);
+            return {value, !call_.stopped()};
         }
+        const Fitter<Int> fit(out_.word(), leftShift_, overflow);
+        if (fit.holds(value))
+            return {fit(value), true};
         call_.reportOutOfRange(fit.overflow());
-        value = fit(value);
-        return !call_.stopped();
+        return {fit(value), !call_.stopped()};
     }
 
     [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, const fxpDataTypeProp* type,
@@ -267,6 +330,8 @@ private:
     const fxpDataTypeProp* logType_; ///< Null for the output's storage type.
     int leftShift_;
     bool logs_;
+    Int lowest_; ///< The range of values that are stored as they are.
+    Int highest_;
 };
 
 /// Which arrays a routine takes: real ones, or those with a complex output.
@@ -280,18 +345,31 @@ constexpr bool expandsTo(std::size_t width, std::size_t count)
 
 /// The values of an input as its elements are asked for: a scalar gives its one value to every index.
 struct WordOperand {
+    /// A scalar's value is repeated for every index, so that a loop reads each index alike.
     WordOperand(const WordArray& in, std::size_t count, int part = 0) : step(in.width() == count ? 1 : 0)
     {
         in.loadAll(values, part);
+        if (step == 0)
+            std::fill(values + 1, values + count, values[0]);
     }
 
-    WordArray::Int operator[](std::size_t i) const { return values[i * step]; }
+    WordArray::Int operator[](std::size_t i) const { return values[i]; }
 
     std::size_t step;
     WordArray::Int values[WordArray::kMaxWidth];
 };
 
 using WordRounder = Rounder<WordArray::Int>;
+
+/// Runs `loop(round)` with a rounding function chosen once: one addition and a shift where the mode allows it.
+template <class Loop>
+[[gnu::always_inline]] inline void withRounding(const WordRounder& round, Loop loop)
+{
+    if (round.hasConstantAddend())
+        loop([&round](WordArray::Int value) { return round.withConstantAddend(value); });
+    else
+        loop([&round](WordArray::Int value) { return round(value); });
+}
 
 /// The results of a call: as many as were computed before the call stopped.
 struct WordOutcome {
@@ -358,12 +436,14 @@ template <Parts kParts>
     } else {
         const WordOperand x(in, out.width());
         WordOutcome outcome;
-        for (std::size_t i = 0; i < out.width(); ++i) {
-            WordArray::Int value = round(x[i]);
-            if (!results.fit(value))
-                break;
-            outcome.keep(results.logged(value));
-        }
+        withRounding(round, [&](auto rounded) {
+            for (std::size_t i = 0; i < out.width(); ++i) {
+                WordArray::Int value = rounded(x[i]);
+                if (!results.fit(value))
+                    break;
+                outcome.keep(results.logged(value));
+            }
+        });
         out.storeFirst(outcome.count, outcome.values);
     }
     return true;
@@ -448,8 +528,9 @@ template <Parts kParts>
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const std::size_t count = firstOnly ? 1 : out.width();
-    const WordResults terms(call, out, shift.left);
-    const WordResults sums(call, out, 0);
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults terms(call, out, shift.left, nullptr, logs);
+    const WordResults sums(call, out, 0, nullptr, logs);
     const WordRounder round(shift.right, call.modes().rounding);
     if constexpr (kComplex) {
         accumulateParts(out, in, count, subtract, terms, sums, round);
@@ -480,15 +561,21 @@ template <Parts kParts>
     if (isScalar && !term(0, scalarTerm))
         return true;
     WordOutcome outcome;
-    for (std::size_t i = 0; i < count; ++i) {
-        WordArray::Int value = scalarTerm;
-        if (!isScalar && !term(i, value))
-            break;
-        value = totals[i] + (subtract ? -value : value);
-        if (!sums.fit(value))
-            break;
-        outcome.keep(sums.logged(value));
-    }
+    withRounding(round, [&](auto rounded) {
+        for (std::size_t i = 0; i < count; ++i) {
+            WordArray::Int value = scalarTerm;
+            if (!isScalar) {
+                value = rounded(x[i]);
+                if (!terms.fit(value))
+                    break;
+                value = terms.logged(value);
+            }
+            value = totals[i] + (subtract ? -value : value);
+            if (!sums.fit(value))
+                break;
+            outcome.keep(sums.logged(value));
+        }
+    });
     out.storeFirst(outcome.count, outcome.values);
     return true;
 }
@@ -513,50 +600,58 @@ template <Parts kParts>
 inline void multiplyParts(Call& call, const WordArray& out, const WordArray& left, const WordArray& right,
                           int leftShift, const WordRounder& round)
 {
+    using Int = WordArray::Int;
     const bool areBothComplex = left.isComplex() && right.isComplex();
     const fxpDataTypeProp& outType = *out.prop().operationDataType;
-    const WordResults products(call, out, leftShift, areBothComplex ? &outType : nullptr);
-    const WordResults sums(call, out, 0, &outType);
-    const WordArray::Int zero = left.isComplex() || right.isComplex() ? 0 : products.logged(0);
-    const WordOperand a[2] = {WordOperand(left, out.width(), 0),
-                              WordOperand(left, out.width(), left.isComplex())};
-    const WordOperand b[2] = {WordOperand(right, out.width(), 0),
-                              WordOperand(right, out.width(), right.isComplex())};
-    // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
-    const auto product = [&](std::size_t i, int x, int y, WordArray::Int& value) {
-        value = round(a[x][i] * b[y][i]);
-        if (!products.fit(value))
-            return false;
-        value = products.logged(value);
-        return true;
-    };
-    const auto sum = [&](WordArray::Int first, WordArray::Int second, bool subtract, WordArray::Int& value) {
-        value = first + (subtract ? -second : second);
-        if (!sums.fit(value))
-            return false;
-        value = sums.logged(value);
-        return true;
-    };
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults products(call, out, leftShift, areBothComplex ? &outType : nullptr, logs);
+    const WordResults sums(call, out, 0, &outType, logs);
+    const Int zero = left.isComplex() || right.isComplex() ? 0 : products.logged(0);
+    // Part 1 of a real operand is never read.
+    Int a[2][WordArray::kMaxWidth];
+    Int b[2][WordArray::kMaxWidth];
+    left.loadParts(a[0], a[1]);
+    right.loadParts(b[0], b[1]);
+    const std::size_t aStep = left.width() == out.width() ? 1 : 0;
+    const std::size_t bStep = right.width() == out.width() ? 1 : 0;
 
-    WordOutcome realParts;
-    WordOutcome imaginaryParts;
-    for (std::size_t i = 0; i < out.width(); ++i) {
-        WordArray::Int re = 0;
-        WordArray::Int im = zero;
-        if (areBothComplex) {
-            WordArray::Int first = 0;
-            WordArray::Int second = 0;
-            if (!product(i, 0, 0, first) || !product(i, 1, 1, second) || !sum(first, second, true, re) ||
-                !product(i, 0, 1, first) || !product(i, 1, 0, second) || !sum(first, second, false, im))
+    Int reals[WordArray::kMaxWidth];
+    Int imaginaries[WordArray::kMaxWidth];
+    std::size_t count = 0;
+    withRounding(round, [&](auto rounded) {
+        // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
+        const auto product = [&](std::size_t i, int x, int y, Int& value) {
+            value = rounded(a[x][i * aStep] * b[y][i * bStep]);
+            if (!products.fit(value))
+                return false;
+            value = products.logged(value);
+            return true;
+        };
+        const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
+            value = first + (subtract ? -second : second);
+            if (!sums.fit(value))
+                return false;
+            value = sums.logged(value);
+            return true;
+        };
+        for (std::size_t i = 0; i < out.width(); ++i) {
+            Int re = 0;
+            Int im = zero;
+            if (areBothComplex) {
+                Int first = 0;
+                Int second = 0;
+                if (!product(i, 0, 0, first) || !product(i, 1, 1, second) || !sum(first, second, true, re) ||
+                    !product(i, 0, 1, first) || !product(i, 1, 0, second) || !sum(first, second, false, im))
+                    break;
+            } else if (!product(i, 0, 0, re) || (left.isComplex() && !product(i, 1, 0, im)) ||
+                       (right.isComplex() && !product(i, 0, 1, im)))
                 break;
-        } else if (!product(i, 0, 0, re) || (left.isComplex() && !product(i, 1, 0, im)) ||
-                   (right.isComplex() && !product(i, 0, 1, im)))
-            break;
-        realParts.keep(re);
-        imaginaryParts.keep(im);
-    }
-    out.storeFirst(realParts.count, realParts.values, 0);
-    out.storeFirst(imaginaryParts.count, imaginaryParts.values, 1);
+            reals[count] = re;
+            imaginaries[count] = im;
+            ++count;
+        }
+    });
+    out.storeParts(count, reals, imaginaries);
 }
 
 /// y = a * b. A scalar input enters every product. `Parts` as for `convertInWordsOf`.
@@ -597,12 +692,14 @@ template <Parts kParts>
     const WordOperand first(left, out.width());
     const WordOperand second(right, out.width());
     WordOutcome outcome;
-    for (std::size_t i = 0; i < out.width(); ++i) {
-        WordArray::Int value = round(first[i] * second[i]);
-        if (!results.fit(value))
-            break;
-        outcome.keep(results.logged(value));
-    }
+    withRounding(round, [&](auto rounded) {
+        for (std::size_t i = 0; i < out.width(); ++i) {
+            WordArray::Int value = rounded(first[i] * second[i]);
+            if (!results.fit(value))
+                break;
+            outcome.keep(results.logged(value));
+        }
+    });
     out.storeFirst(outcome.count, outcome.values);
     return true;
 }
@@ -745,8 +842,9 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
 
     const WordOperand first(left, count);
     const WordOperand second(right, count);
-    const WordResults products(call, out, shift.left);
-    const WordResults sums(call, out, 0);
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults products(call, out, shift.left, nullptr, logs);
+    const WordResults sums(call, out, 0, nullptr, logs);
     WordArray::Int total = round(first[0] * second[0]);
     if (!products.fit(total))
         return true;

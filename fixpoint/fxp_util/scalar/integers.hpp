@@ -110,4 +110,17 @@ constexpr int bitWidth(UInt128 value)
     return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
+/// The number of set bits of a value that is not negative.
+template <class Int>
+constexpr int countOnes(Int value)
+{
+    if constexpr (std::same_as<Int, Int256>)
+        return countOnes(value.low()) + countOnes(value.high());
+    else if constexpr (kBits<Int> == 128)
+        return std::popcount(static_cast<std::uint64_t>(value)) +
+               std::popcount(static_cast<std::uint64_t>(static_cast<UInt128>(value) >> 64));
+    else
+        return std::popcount(static_cast<Wrapping<Int>>(value));
+}
+
 } // namespace tarvon

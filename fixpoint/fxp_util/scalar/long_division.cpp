@@ -7,6 +7,8 @@ namespace {
 
 constexpr int kDigitBits = 64;
 constexpr int kKeptBits = 192;
+/// The most digits that the ones of a scaled quotient are counted in, one by one.
+constexpr std::int64_t kLongestPeriod = 1024;
 
 /// One digit of a long division in base 2^64. Divides `dividend`, which must be below `divisor` * 2^64, and
 /// leaves the remainder in it.
@@ -68,6 +70,47 @@ ScaledQuotient scaledQuotient(UInt128 numerator, UInt128 denominator, std::int64
     if (isHuge)
         quotient = (quotient & lowMask<Int256>(kKeptBits)) | Int256(1) << kKeptBits;
     return {quotient, remainder != 0};
+}
+
+std::int64_t onesOfScaledQuotient(UInt128 numerator, UInt128 denominator, std::int64_t scale)
+{
+    if (scale <= 0) {
+        const std::int64_t dropped = -scale;
+        return dropped >= kBits<UInt128> ? 0 : countOnes((numerator / denominator) >> dropped);
+    }
+    std::int64_t ones = countOnes(numerator / denominator);
+    Int256 remainder = numerator % denominator;
+    const auto onesOfNext = [&](int bits) {
+        remainder = remainder << bits;
+        return std::popcount(divideDigit(remainder, denominator));
+    };
+    std::int64_t digits = scale / kDigitBits;
+    // Once the digits have used up the denominator's factors of two, which takes two at most, the remainders
+    // repeat from the first: multiplied by 2^64, they run through a cycle.
+    for (int lead = 0; lead < 2 && digits > 0 && remainder != 0; ++lead, --digits)
+        ones += onesOfNext(kDigitBits);
+    if (digits > 0 && remainder != 0) {
+        const Int256 start = remainder;
+        std::int64_t period = 0;
+        std::int64_t onesPerPeriod = 0;
+        do {
+            onesPerPeriod += onesOfNext(kDigitBits);
+            ++period;
+        } while (remainder != start && period < std::min(digits, kLongestPeriod));
+        ones += onesPerPeriod;
+        digits -= period;
+        if (remainder == start) {
+            ones += digits / period * onesPerPeriod;
+            digits %= period;
+        } else if (digits > 0) {
+            return ones;
+        }
+    }
+    for (; digits > 0 && remainder != 0; --digits)
+        ones += onesOfNext(kDigitBits);
+    if (const int rest = static_cast<int>(scale % kDigitBits); rest != 0 && remainder != 0)
+        ones += onesOfNext(rest);
+    return ones;
 }
 
 } // namespace tarvon

@@ -79,6 +79,28 @@ Fat RadixQuotient::operator()(Fat numerator, Fat denominator) const
         narrowing_);
 }
 
+template <class Int>
+void RadixQuotient::reportEvents(const Narrowing<Int>& narrow, Int quarters, Int rounded, UInt128 numerator,
+                                 UInt128 denominator) const
+{
+    if (narrow.fit.saturates())
+        return call_.reportOutOfRange(FXP_OVERFLOW_SATURATE);
+    std::int64_t onesAbove = 0;
+    if constexpr (std::same_as<Int, Int256>) {
+        // Beyond 192 bits the quotient in quarter steps keeps only its low bits. Its whole steps are
+        // numerator * 2^(scale - 1) / denominator.
+        onesAbove = onesOfScaledQuotient(numerator, denominator, scale_ - 1 - plan_.out.magnitudeBits());
+    } else {
+        onesAbove = onesAboveWord(plan_.out, quarters);
+    }
+    call_.reportOutOfRange(FXP_OVERFLOW_WRAP, wrapEvents(narrow, plan_.out, quarters, rounded, onesAbove));
+}
+
+template void RadixQuotient::reportEvents(const Narrowing<std::int64_t>&, std::int64_t, std::int64_t, UInt128,
+                                          UInt128) const;
+template void RadixQuotient::reportEvents(const Narrowing<Int128>&, Int128, Int128, UInt128, UInt128) const;
+template void RadixQuotient::reportEvents(const Narrowing<Int256>&, Int256, Int256, UInt128, UInt128) const;
+
 Fat divideByZero(Call& call, Word out, bool numeratorIsNegative)
 {
     call.reportDivisionByZero();

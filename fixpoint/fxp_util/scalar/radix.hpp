@@ -179,12 +179,44 @@ private:
         }
         return static_cast<Int>((dividend / divisor) << 1 | (dividend % divisor != 0));
     }
-    /// A divider on a target notices a quotient below the minimum before it rounds.
+    /// Whether a quotient has events. A divider on a target notices a quotient below the minimum before it
+    /// rounds. That is one event when it saturates, and `wrapEvents` when it wraps.
     template <class Int>
     static bool isEvent(const Narrowing<Int>& narrow, Int quarters, Int rounded)
     {
         return narrow.fit.isTooLow(quarters >> kGuardBits) != narrow.fit.isTooHigh(rounded);
     }
+    /// The number of events of a quotient that wraps. A divider on a target finds the bits of the magnitude,
+    /// truncated to steps, from the top, and reports a negative quotient of an unsigned type before the first;
+    /// then each bit above the word, of which there are `onesAbove`, except the sign bit of a quotient that is
+    /// exactly the most negative value; and last a rounding step that wraps the truncated quotient.
+    template <class Int>
+    static std::int64_t wrapEvents(const Narrowing<Int>& narrow, Word out, Int quarters, Int rounded,
+                                   std::int64_t onesAbove)
+    {
+        const bool isNegative = quarters < 0;
+        const Int magnitude = isNegative ? -quarters : quarters;
+        const Int steps = magnitude >> kGuardBits;
+        const bool isMostNegative = isNegative && out.isSigned && (magnitude & lowMask<Int>(kGuardBits)) == 0 &&
+                                    (steps & lowMask<Int>(out.length)) == lowMask<Int>(out.length - 1) + 1;
+        const Int truncated = isNegative ? -steps : steps;
+        const Int wrapped = narrow.fit.wrapped(truncated);
+        const bool roundingWraps =
+            rounded != truncated && (rounded > truncated) != (narrow.fit.wrapped(rounded) > wrapped);
+        return std::int64_t{isNegative && !out.isSigned} + onesAbove - isMostNegative + roundingWraps;
+    }
+    /// The bits above the word of a quotient's truncated magnitude, where `Int` holds the quotient exactly.
+    template <class Int>
+    static std::int64_t onesAboveWord(Word out, Int quarters)
+    {
+        // No magnitude reaches the sign bit of `Int`.
+        const int shift = std::min(kGuardBits + out.magnitudeBits(), kBits<Int> - 1);
+        return countOnes((quarters < 0 ? -quarters : quarters) >> shift);
+    }
+    /// Reports the events of a quotient of two magnitudes that has some.
+    template <class Int>
+    [[gnu::cold]] void reportEvents(const Narrowing<Int>& narrow, Int quarters, Int rounded, UInt128 numerator,
+                                    UInt128 denominator) const;
     /// The fitted quotient of two magnitudes.
     template <class Int>
     Int apply(const Narrowing<Int>& narrow, UInt128 numerator, UInt128 denominator, bool isNegative) const
@@ -203,7 +235,7 @@ private:
 
         const Int rounded = narrow.round(quarters);
         if (isEvent(narrow, quarters, rounded)) [[unlikely]]
-            call_.reportOutOfRange(narrow.fit.overflow());
+            reportEvents(narrow, quarters, rounded, numerator, denominator);
         return narrow.fit(rounded);
     }
 

@@ -55,6 +55,13 @@ public:
 
     constexpr int shift() const { return shift_; }
 
+    /// Whether the addend is the same for every value, as for floor, nearest and ceiling, and for no shift.
+    constexpr bool hasConstantAddend() const { return ifNegative_ == 0 && ifOdd_ == 0; }
+    /// The same rounding in one addition, for a rounder with a constant addend: the value is floor * 2^shift +
+    /// dropped, and adding the addend below one step to the dropped bits carries into the floor as they would.
+    /// The value plus 2^shift must fit `Int`.
+    constexpr Int withConstantAddend(Int value) const { return (value + always_) >> shift_; }
+
     /// The same for the value floor * 2^shift + dropped, given in those parts, with `dropped` from 0 to
     /// 2^shift - 1: so a value longer than `Int` rounds in it. The shift must be below kBits<Int> - 1.
     constexpr Int operator()(Int floor, Wrapping<Int> dropped) const

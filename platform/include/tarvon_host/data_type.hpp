@@ -151,7 +151,8 @@ struct TARVON_HOST_API fxpDataTypeProp {
 };
 
 /// The type's name: a C identifier that no other type has, valid until the host is unloaded. Built-in types
-/// have their usual names ("int16", "double"); others read like "sfix16_En4" or "ufix8_E2_F1p5_Bn10".
+/// have their usual names ("int16", "double"); others read like "sfix16_En4" or "ufix8_E2_F1p5_Bn10". Threads
+/// may ask at once.
 TARVON_HOST_API const char* fxpDataTypeToIdentifierString(const fxpDataTypeProp* type);
 
 /// Prints the type's fields to the standard output.

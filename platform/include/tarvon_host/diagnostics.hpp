@@ -104,6 +104,8 @@ private:
 using WarningHandler = std::function<void(const cvsvDiagnosticImpl&)>;
 
 /// Installs a handler and returns the previous one. Without one, warnings go to the standard error stream.
+/// Install it before threads run operations: it is called on the thread that warns, so several may call it at
+/// once.
 TARVON_HOST_API WarningHandler setWarningHandler(WarningHandler handler);
 
 } // namespace tarvon::host

@@ -2,6 +2,7 @@
 
 #include <tarvon_host/export.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -18,16 +19,21 @@ public:
     int read()
     {
         countUses(1);
-        return value_;
+        return value();
     }
-    /// Counts reads that were answered from a value looked up earlier. The counter wraps and is not locked.
-    void countUses(std::size_t count) { uses_ += static_cast<unsigned>(count); }
-    /// Changes the value and tells the change callback, if there is one.
+    /// Counts reads that were answered from a value looked up earlier. The counter wraps. Threads may count at
+    /// once, and no use is lost.
+    void countUses(std::size_t count)
+    {
+        if (count != 0)
+            uses_.fetch_add(static_cast<unsigned>(count), std::memory_order_relaxed);
+    }
+    /// Changes the value and tells the change callback, if there is one. Other threads may read meanwhile.
     void set(int value);
 
     /// The value, without counting a use.
-    int value() const { return value_; }
-    int useCount() const { return static_cast<int>(uses_); }
+    int value() const { return value_.load(std::memory_order_relaxed); }
+    int useCount() const { return static_cast<int>(uses_.load(std::memory_order_relaxed)); }
 
     const char* const name;
     const char* const description;
@@ -40,8 +46,9 @@ protected:
              int defaultValue, std::function<void(int)> onChange);
 
 private:
-    int value_;
-    unsigned uses_ = 0;
+    // Only the count matters, and no other memory is published through either.
+    std::atomic<int> value_;
+    std::atomic<unsigned> uses_ = 0;
     std::function<void(int)> onChange_;
 };
 

@@ -18,7 +18,8 @@ namespace tarvon::host {
 using Function =
     std::function<void(std::span<zrArray_tag*> outputs, std::span<const zrArray_tag* const> inputs)>;
 
-/// Defines or replaces a function; an empty one removes the definition.
+/// Defines or replaces a function; an empty one removes the definition. Threads may call functions at once, but
+/// not while one is being defined.
 TARVON_HOST_API void defineFunction(const std::string& name, Function function);
 
 } // namespace tarvon::host

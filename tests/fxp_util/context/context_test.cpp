@@ -44,6 +44,37 @@ TEST(Events, OnlyTheFirstOfAKindIsReportedAndAllAreCounted)
     EXPECT_EQ(context.takeEvents(), (Events{2, 2, INT_MAX}));
 }
 
+TEST(Events, AskTheClientEachQuestionInTurn)
+{
+    struct Asked : Client {
+        bool isLogOverflowSetupValid() const override { return note("valid"); }
+        fxpLogStruct_tag* getFxpLogs() override { return note("log"), Client::getFxpLogs(); }
+        bool getDoingParameterInit() const override { return !note("initialising"); }
+        fxpClientDiagnosticSetting getDiagnosticSetting_Saturation() const override
+        {
+            return note("level"), FXP_DIAG_WARNING;
+        }
+        UString getUStrIdentifier() const override { return note("identifier"), UString(); }
+        void handleSaturationToMin() override { note("notice"); }
+        bool note(const char* question) const
+        {
+            asked.push_back(question);
+            return true;
+        }
+        mutable Keys asked;
+    };
+    fxpBlockProperties context;
+    auto* client = new Asked;
+    context.setFxpClientProp(client);
+    EXPECT_EQ(keyOf(FixPt_ReportSaturation(&context)), "");
+    EXPECT_EQ(client->asked,
+              (Keys{"valid", "log", "initialising", "identifier", "level", "initialising", "notice"}));
+    client->asked.clear();
+    EXPECT_EQ(keyOf(FixPt_ReportSaturation(&context)), "");
+    EXPECT_EQ(client->asked, (Keys{"valid", "log", "initialising", "initialising", "notice"}));
+    EXPECT_EQ(client->warnings, Keys{"Saturationoccurred"});
+}
+
 TEST(Events, SilenceAndParameterInitialisation)
 {
     Context context;

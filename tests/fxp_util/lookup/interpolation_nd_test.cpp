@@ -265,23 +265,36 @@ TEST(InterpolationND, StopsAtTheFirstDiagnostic)
         Doubles index;
         const char* key;
         Doubles expected;
+        Type indexType = sfix(8);
+        Type outType = sfix(7);
+        Doubles selector = {}; ///< An index-only input of one breakpoint, where given.
     } cases[] = {
         {4, {1, -1, 1}, "Overflowoccurred", {20, 0, 0}},
         {4, {1, 3, 1}, "Overflowoccurred", {20, 0, 0}},
         {5, {1}, "fxpKFInterpND_YDatahaveanelementforeveryindex", {0, 0, 0}},
         {0, {0}, "fxpKFInterpND_YDatahaveanelementforeveryindex", {0, 0, 0}},
+        // In the table's own type, elements are copied or interpolated in machine words. A negative index is
+        // cast into an unsigned 32-bit index there too, and wraps.
+        {4, {1, -1, 1}, "Overflowoccurred", {20, 0, 0}, sfix(16), sfix(16)},
+        {4, {1}, "Overflowoccurred", {20, 0, 0}, ufix(32), sfix(16), {0, -1, 0}},
     };
-    for (const auto& [breakpoints, index, key, expected] : cases) {
-        for (const LookupIntrp method : {LOOKUP_INTRP_LINEAR, LOOKUP_INTRP_BELOW}) {
+    for (const auto& [breakpoints, index, key, expected, indexType, outType, selector] : cases) {
+        // A log of extremes keeps every call on the general way.
+        for (const auto& [method, logMode] :
+             {std::pair{LOOKUP_INTRP_LINEAR, FXP_LOG_MIN_MAX}, std::pair{LOOKUP_INTRP_BELOW, FXP_LOG_MIN_MAX},
+              std::pair{LOOKUP_INTRP_LINEAR, FXP_LOG_OFF}, std::pair{LOOKUP_INTRP_BELOW, FXP_LOG_OFF}}) {
             Context context;
             context.client().eventLevel = FXP_DIAG_ERROR;
+            context.log().logMode = logMode;
             Interpolation lookup(context, kTens);
             lookup.method = method;
             lookup.rangeCheck = LOOKUP_CHECK_NONE;
-            lookup.interpolate(breakpoints, indices(index), fractions({0}));
-            const Array y = Array::zeros(sfix(7), 3);
-            EXPECT_EQ(lookup.into(y), key);
-            EXPECT_EQ(y.values(), expected);
+            lookup.interpolate(breakpoints, Array(indexType, index), fractions({0}));
+            if (!selector.empty())
+                lookup.select(1, indices(selector));
+            const Array y = Array::zeros(outType, 3);
+            EXPECT_EQ(lookup.into(y), key) << method << ", log " << logMode << ", index " << indexType;
+            EXPECT_EQ(y.values(), expected) << method << ", log " << logMode << ", index " << indexType;
         }
     }
 }
@@ -355,8 +368,10 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// Integer indices in the index work type take a way of their own in machine words; indices of a longer type,
-// with the same values, take the general way. Both must agree in everything they leave behind.
+// Integer indices of up to 32 bits, in the index work type where they are interpolated, take a way of their own
+// in machine words; indices of a longer type, with the same values, take the general way. Both must agree in
+// everything they leave behind. Signed indices may be negative, which the index methods and the index-only
+// inputs cast into an unsigned index, and wrap.
 TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
 {
     Random random;
@@ -401,6 +416,12 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
         const bool strict = random.between(0, 3) == 0;
         const std::size_t count =
             static_cast<std::size_t>(isLong ? random.between(13, 300) : random.between(1, 12));
+        // Signed indices interpolate in another type than the work type's, which hands them to the general way.
+        const bool signedIndex = random.between(0, 2) == 0;
+        const Type wordIndex = signedIndex ? sfix(random.between(4, 32)) : ufix(32);
+        const bool signedSelector = random.between(0, 1) == 0;
+        const Type wordSelector(signedSelector, random.between(signedSelector ? 3 : 2, 32), 0);
+        const int selectors = isLong ? 0 : std::max(random.between(-2, 2), 0);
 
         std::vector<unsigned> breakpoints;
         std::vector<Ints> indexValues;
@@ -413,8 +434,8 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             Ints index(width);
             const int top = static_cast<int>(breakpoints.back()) + 1;
             for (auto& value : index)
-                value =
-                    isLong && random.between(0, 150) != 0 ? random.between(0, top - 2) : random.between(0, top);
+                value = isLong && random.between(0, 150) != 0 ? random.between(0, top - 2)
+                                                              : random.between(signedIndex ? -2 : 0, top);
             indexValues.push_back(index);
             Ints fraction = random.stored(fractionType, width);
             if (isQuiet) {
@@ -430,6 +451,18 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
                 }
             }
             fractionValues.push_back(Array::ofStored(fractionType, fraction));
+        }
+        std::vector<unsigned> selectorBreakpoints;
+        std::vector<Ints> selectorValues;
+        std::vector<LookupRangeCheck> selectorChecks;
+        for (int j = 0; j < selectors; ++j) {
+            selectorChecks.push_back(static_cast<LookupRangeCheck>(random.between(0, 3)));
+            selectorBreakpoints.push_back(static_cast<unsigned>(random.between(1, 3)));
+            elements *= selectorBreakpoints.back();
+            Ints index(random.between(0, 4) == 0 ? 1 : count);
+            for (auto& value : index)
+                value = random.between(signedSelector ? -2 : 0, static_cast<int>(selectorBreakpoints.back()));
+            selectorValues.push_back(index);
         }
         const Ints table = random.stored(tableType, elements);
 
@@ -467,7 +500,7 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             intermediates.resultDifferences = descriptors[2].prop();
         }
 
-        const auto outcomeWith = [&](const Type& indexType) {
+        const auto outcomeWith = [&](const Type& indexType, const Type& selectorType) {
             context.log() = {};
             context.log().logMode = logs ? FXP_LOG_MIN_MAX : FXP_LOG_OFF;
             Interpolation lookup(context, Array::ofStored(tableType, table), choices);
@@ -479,6 +512,10 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             for (int dim = 0; dim < dimensions; ++dim)
                 lookup.interpolate(breakpoints[dim], Array::ofStored(indexType, indexValues[dim]),
                                    fractionValues[dim]);
+            for (int j = 0; j < selectors; ++j) {
+                lookup.rangeCheck = selectorChecks[j];
+                lookup.select(selectorBreakpoints[j], Array::ofStored(selectorType, selectorValues[j]));
+            }
             const Array y = Array::zeros(outType, count);
             const std::string key = lookup.into(y);
             const auto* bytes = static_cast<const unsigned char*>(y.data());
@@ -497,9 +534,12 @@ TEST(InterpolationND, MachineWordsAgreeWithTheGeneralWay)
             }
             return outcome;
         };
-        ASSERT_EQ(outcomeWith(ufix(32)), outcomeWith(ufix(40)))
+        const Type longer(signedIndex, 40, 0);
+        const Type longerSelector(signedSelector, 40, 0);
+        ASSERT_EQ(outcomeWith(wordIndex, wordSelector), outcomeWith(longer, longerSelector))
             << "trial " << trial << ", table " << tableType << ", fraction " << fractionType << ", output "
-            << outType << ", method " << method;
+            << outType << ", method " << method << ", index " << wordIndex << ", index-only " << selectors
+            << " " << wordSelector;
     }
 }
 

@@ -93,6 +93,8 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
         Type out;
         double expected;
         int saturations = 0;
+        int overflows = 0;
+        fxpOperationChoices choices = kNearestSaturate;
     } cases[] = {
         {"NaN is above", kBelow, {kDouble, {kNaN}}, tens, hundreds, kDouble, 100},
         {"a double is not narrowed",
@@ -114,6 +116,17 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
          0},
         {"a distance saturates", kNearest, {sfix(8), {-90}}, {sfix(8), {-100, 100}}, hundreds, sfix(8), 0, 1},
         {"a rise saturates", kInterp, {sfix(16), {5}}, tens, {sfix(8), {-100, 100}}, sfix(8), -36, 1},
+        // 1000 * 2 / 4 = 500 = 0b111110100 has bits 7 and 8 above the word, and leaves -12.
+        {"a quotient wraps at each bit",
+         kInterp,
+         {sfix(16), {2}},
+         {sfix(16), {0, 4}},
+         {sfix(16), {0, 1000}},
+         sfix(8),
+         -12,
+         0,
+         2,
+         kFloorWrap},
         {"all singles",
          kInterp,
          {kSingle, {1}},
@@ -132,9 +145,9 @@ TEST(Lookup1D, EdgesOfTheSearchAndTheKernel)
     for (const auto& each : cases) {
         Context context;
         const Array y = Array::zeros(each.out, 1);
-        EXPECT_EQ(lookUp(each.method, context, y, each.u, each.x, each.table), "");
+        EXPECT_EQ(lookUp(each.method, context, y, each.u, each.x, each.table, each.choices), "");
         EXPECT_EQ(y.values(), Doubles{each.expected}) << each.what;
-        EXPECT_EQ(context.takeEvents(), (Events{0, each.saturations, 0})) << each.what;
+        EXPECT_EQ(context.takeEvents(), (Events{each.overflows, each.saturations, 0})) << each.what;
     }
 }
 
@@ -381,6 +394,36 @@ TEST(Lookup, AnErrorKeepsEarlierResults)
                      Array(sfix(16), {0, 200})),
               "Saturationoccurred");
     EXPECT_EQ(y.values(), (Doubles{20, -1, -1}));
+
+    // A client that already holds an error: the search is the first step, and the saturation of the kernel
+    // after it is neither counted nor reported, on every way a lookup takes.
+    for (const Method& method : {kInterp, kBelow}) {
+        for (const std::size_t length : {1, 3, 40}) {
+            Context holding;
+            holding.client().eventLevel = FXP_DIAG_WARNING;
+            holding.client().setHoldErrorFlag();
+            const Array out(sfix(8), Doubles(length, -1));
+            const Array table =
+                method.name == "Below" ? Array(sfix(16), {200, 300}) : Array(sfix(16), {0, 200});
+            EXPECT_EQ(lookUp(method, holding, out, Array(sfix(8), Doubles(length, 9)), Array(sfix(8), {0, 10}),
+                             table),
+                      "");
+            EXPECT_EQ(holding.takeEvents(), (Events{0, 0, 0})) << method.name << length;
+            EXPECT_EQ(holding.client().warnings, Keys{});
+            EXPECT_EQ(out.values(), Doubles(length, -1));
+        }
+    }
+    // Where the search itself saturates, casting a breakpoint of 300 into the input's type, that is reported.
+    Context holding;
+    holding.client().eventLevel = FXP_DIAG_WARNING;
+    holding.client().setHoldErrorFlag();
+    const Array out(sfix(8), {-1, -1});
+    EXPECT_EQ(lookUp(kNearest, holding, out, Array(sfix(8), {5, 6}), Array(sfix(16), {0, 300}),
+                     Array(sfix(16), {1, 2})),
+              "");
+    EXPECT_EQ(holding.takeEvents(), (Events{0, 1, 0}));
+    EXPECT_EQ(holding.client().warnings, Keys{"Saturationoccurred"});
+    EXPECT_EQ(out.values(), (Doubles{-1, -1}));
 }
 
 TEST(Lookup, RefusesBadArgumentsAndLeavesTheOutput)

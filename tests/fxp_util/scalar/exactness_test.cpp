@@ -232,10 +232,12 @@ TEST_F(Exactness, ExponentsMayLieAtOppositeEndsOfAnInt)
     fhpFsoMultiply(context, &out, &tiny, one, &huge, one, &huge, FXP_ROUNDING_FLOOR, FXP_OVERFLOW_SATURATE);
     EXPECT_EQ(storedOf(out, tiny), 32767);
     // floor(2^k / 3) is 0101...01 in binary for an even k and 1010...10 for an odd one; here k = 3 * 2^31 - 1.
+    // Each of its ones above the 15 bits of the word wraps, (k - 15) / 2 = 3 * 2^30 - 8 of them, and the count
+    // stops at INT_MAX.
     fhpFsoDivide(context, &out, &tiny, one, &huge, fatOf(3, tiny), &tiny, FXP_ROUNDING_FLOOR,
                  FXP_OVERFLOW_WRAP);
     EXPECT_EQ(out.FixPt[0], 0xAAAAU);
-    EXPECT_EQ(context.takeEvents(), (Events{1, 1, 0}));
+    EXPECT_EQ(context.takeEvents(), (Events{INT_MAX, 1, 0}));
     EXPECT_EQ(fxp_FAT_ValueCompareAlignedDT(&one, &tiny, &one, &huge), FXP_COMPARE_LESS);
     const Fat zero{};
     EXPECT_EQ(fhpConvertFat2RwvDblViaStoredInt(&zero, &huge), 0.0);
