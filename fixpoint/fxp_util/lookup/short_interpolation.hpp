@@ -178,22 +178,32 @@ struct WordRange {
     Int min;
 };
 
-/// The quotient of two stored integers into a word, as a divider on a target forms it: from two bits below its
-/// step, the half bit and one that tells of a remainder, rounded once and fitted, with a quotient below the
-/// minimum noticed before it is rounded. The quotient of the stored integers times 2^`scale` counts half steps
-/// of the result; the operands, so scaled, must have magnitudes of at most 2^61, so that the half steps and the
-/// sign stay within the word.
+/// The quotient of two stored integers into a word, as `RadixQuotient` forms it for the same types and modes:
+/// from two bits below its step, the half bit and one that tells of a remainder, rounded once. A quotient that
+/// lies in the word is that; one that does not, or that has no divisor, is left to `RadixQuotient` itself,
+/// which counts its events as a divider on a target reports them. The quotient of the stored integers times
+/// 2^`scale` counts half steps of the result; the operands, so scaled, must have magnitudes of at most 2^61, so
+/// that the half steps and the sign stay within the word.
 class ShortQuotient {
 public:
     using Int = std::int64_t;
     static constexpr int kMaxBits = 61;
 
-    /// The call's overflow mode fits the quotient.
-    ShortQuotient(Call& call, Word out, std::int64_t scale, Modes modes)
-        : call_(call), out_(out), numeratorShift_(static_cast<int>(std::max<std::int64_t>(scale, 0))),
-          denominatorShift_(static_cast<int>(std::max<std::int64_t>(-scale, 0))),
-          round_(kGuardBits, forDivision(call, modes).rounding)
+    /// The types must outlive the quotient.
+    ShortQuotient(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                  const fxpDataTypeProp& denominatorType)
+        : call_(call), outType_(outType), numeratorType_(numeratorType), denominatorType_(denominatorType),
+          out_(Word(outType)), scale_(scaleOf(outType, numeratorType, denominatorType)),
+          numeratorShift_(static_cast<int>(std::max<std::int64_t>(scale_, 0))),
+          denominatorShift_(static_cast<int>(std::max<std::int64_t>(-scale_, 0))),
+          round_(kGuardBits, forDivision(call, call.modes()).rounding)
     {}
+
+    static std::int64_t scaleOf(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                                const fxpDataTypeProp& denominatorType)
+    {
+        return exponentOf(numeratorType) - exponentOf(denominatorType) - exponentOf(outType) + 1;
+    }
 
     /// Whether operands of at most 2^`numeratorBits` and 2^`denominatorBits`, scaled, stay within 2^61.
     static bool holds(int numeratorBits, int denominatorBits, std::int64_t scale)
@@ -205,35 +215,34 @@ public:
     [[gnu::always_inline]] Int operator()(Int numerator, Int denominator) const
     {
         if (denominator == 0) [[unlikely]]
-            return byZero(numerator);
+            return divided(numerator, denominator);
         const std::uint64_t dividend = static_cast<std::uint64_t>(std::abs(numerator)) << numeratorShift_;
         const std::uint64_t divisor = static_cast<std::uint64_t>(std::abs(denominator)) << denominatorShift_;
         const auto magnitude =
             static_cast<Int>((dividend / divisor) << 1 | std::uint64_t{dividend % divisor != 0});
         const Int quarters = (numerator ^ denominator) < 0 ? -magnitude : magnitude;
         const Int rounded = round_(quarters);
+        // Neither the rounded quotient nor the truncated one leaves the word: no event, and nothing to fit.
         if (!out_.holds(rounded) || !out_.holds(quarters >> kGuardBits)) [[unlikely]]
-            return fitted(quarters, rounded);
+            return divided(numerator, denominator);
         return rounded;
     }
 
 private:
     static constexpr int kGuardBits = 2;
 
-    [[gnu::noinline]] Int fitted(Int quarters, Int rounded) const
+    [[gnu::noinline]] Int divided(Int numerator, Int denominator) const
     {
-        const Fitter<Int> fit(out_.word, 0, call_.modes().overflow);
-        if (fit.isTooLow(quarters >> kGuardBits) != fit.isTooHigh(rounded))
-            call_.reportOutOfRange(fit.overflow());
-        return fit(rounded);
-    }
-    [[gnu::noinline]] Int byZero(Int numerator) const
-    {
-        return out_.word.valueOf<Int>(divideByZero(call_, out_.word, numerator < 0));
+        const RadixQuotient divide(call_, outType_, numeratorType_, denominatorType_, call_.modes());
+        return divide(numerator, denominator);
     }
 
     Call& call_;
+    const fxpDataTypeProp& outType_;
+    const fxpDataTypeProp& numeratorType_;
+    const fxpDataTypeProp& denominatorType_;
     WordRange out_;
+    std::int64_t scale_;
     int numeratorShift_;
     int denominatorShift_;
     Rounder<Int> round_;
@@ -246,22 +255,30 @@ class ShortSegment {
 public:
     using Int = ShortArray::Int;
 
-    /// Whether a 32-bit target holds the product, also when it is shifted for the division, and its quotient by
-    /// a run is formed in a machine word.
-    static bool takes(const ShortTable& arrays)
+    /// The type of the exact product of a rise and an offset, of which a 32-bit target must hold the longest,
+    /// also when it is shifted for the division.
+    static fxpDataTypeProp productTypeOf(const ShortTable& arrays)
     {
-        constexpr int kTargetBits = 32;
         const Word x = arrays.breakpoints.word();
         const Word table = arrays.values.word();
-        const int length = x.length + table.length;
-        const std::int64_t scale = quotientScaleOf(arrays);
-        const int productBits = length - (x.isSigned || table.isSigned);
-        return length <= kTargetBits && length + scale - 1 <= kTargetBits &&
-               ShortQuotient::holds(productBits, x.magnitudeBits(), scale);
+        return withExponent({x.isSigned || table.isSigned, x.length + table.length, 0},
+                            arrays.input.exponent() + arrays.values.exponent());
     }
 
-    ShortSegment(Call& call, const ShortTable& arrays)
-        : call_(call), divide_(call, arrays.out.word(), quotientScaleOf(arrays), call.modes()),
+    /// Whether the product's type is short enough, and its quotient by a run is formed in a machine word.
+    static bool takes(const ShortTable& arrays, const fxpDataTypeProp& productType)
+    {
+        constexpr int kTargetBits = 32;
+        const std::int64_t scale =
+            ShortQuotient::scaleOf(arrays.out.type(), productType, arrays.breakpoints.type());
+        return productType.wordLength <= kTargetBits && productType.wordLength + scale - 1 <= kTargetBits &&
+               ShortQuotient::holds(Word(productType).magnitudeBits(),
+                                    arrays.breakpoints.word().magnitudeBits(), scale);
+    }
+
+    /// The arrays' types and the product's must outlive the segment.
+    ShortSegment(Call& call, const ShortTable& arrays, const fxpDataTypeProp& productType)
+        : call_(call), divide_(call, arrays.out.type(), productType, arrays.breakpoints.type()),
           breakpoints_(arrays.breakpoints.word()), table_(arrays.values.word()), out_(arrays.out.word()),
           isTableUnsigned_(!arrays.values.word().isSigned),
           isCopy_(arrays.out.word().length == arrays.values.word().length &&
@@ -301,14 +318,6 @@ private:
         const Fitter<Int> fit(word, 0, call_.modes().overflow);
         call_.reportOutOfRange(fit.overflow());
         return fit(exact);
-    }
-
-    /// The product's exponent is the input's plus the table's, and the quotient counts half steps of the
-    /// output.
-    static std::int64_t quotientScaleOf(const ShortTable& arrays)
-    {
-        return arrays.input.exponent() + arrays.values.exponent() - arrays.breakpoints.exponent() -
-               arrays.out.exponent() + 1;
     }
 
     Call& call_;
@@ -389,12 +398,13 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
                                     in.word().isSigned == x.word().isSigned && in.exponent() == x.exponent();
     if ((!isScalar && in.width() != count) || x.width() != arrays.values.width() || !isInBreakpointType)
         return false;
-    if (!ShortSegment::takes(arrays) ||
+    const fxpDataTypeProp productType = ShortSegment::productTypeOf(arrays);
+    if (!ShortSegment::takes(arrays, productType) ||
         (count > 1 && ((!isScalar && overwritesAhead(out.span(), in.span(), count)) ||
                        x.holdsAnyOf(out, count) || arrays.values.holdsAnyOf(out, count))))
         return false;
 
-    ShortSegment segment(call, arrays);
+    ShortSegment segment(call, arrays, productType);
     const MinMaxLog logged(call, out.storageType());
     // Most tables share one layout, and then the loop knows its integers.
     const bool isShared =
