@@ -1,7 +1,9 @@
 #include <tarvon/table_lookup.hpp>
 
 #include "fxp_util/lookup/axis.hpp"
+#include "fxp_util/lookup/short_interpolation.hpp"
 #include "fxp_util/loop/elementwise.hpp"
+#include "fxp_util/loop/overlap.hpp"
 
 using namespace tarvon;
 
@@ -239,6 +241,25 @@ void checkTableSize(Call& call, const Keys& keys, const Input& values, const Axi
     call.requireOrEnd(x1.breakpoints.width() == columns && columns != 0 && storesEveryColumn, keys.columns);
 }
 
+/// Whether storing the output in order could change what machine words read ahead of the element loop: the
+/// breakpoints and the inputs of a batch of elements are read before any of its results is stored.
+bool overwritesAheadOfWords(const Output& out, const AxisArrays& axis)
+{
+    const auto spanOf = [](const ArrayView& array, const std::byte* data) {
+        return ElementSpan{data, (array.isComplex() ? 2 : 1) * array.partSize()};
+    };
+    const std::size_t count = out.width();
+    const ElementSpan written = spanOf(out, out.data());
+    const ElementSpan breakpoints = spanOf(axis.breakpoints, axis.breakpoints.data());
+    const auto first = reinterpret_cast<std::uintptr_t>(written.first);
+    const auto firstBreakpoint = reinterpret_cast<std::uintptr_t>(breakpoints.first);
+    const bool isInBreakpoints = count > 1 &&
+                                 first < firstBreakpoint + axis.breakpoints.width() * breakpoints.stride &&
+                                 firstBreakpoint < first + count * written.stride;
+    return isInBreakpoints ||
+           overwritesAhead(written, spanOf(axis.input, axis.input.data()), std::min(count, axis.input.width()));
+}
+
 template <class... Axes>
 void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& out, const Input& values,
              const Axes&... axes)
@@ -254,11 +275,22 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
 
     // A call that came with an error makes its first step alone, which the element loop of fat scalars does.
     if (!call.makesOnlyFirstStep() && LookupOnWords::relates(out.type(), values.type()) &&
-        (axes.suitWords() && ...))
+        (axes.suitWords() && ...) && !(overwritesAheadOfWords(out, axes) || ...))
         evaluate<LookupOnWords>(call, method, out, values, axes...);
     else
         evaluate<LookupOnFatScalars>(call, method, out, values, axes...);
     return call.finish();
+}
+
+/// The general way of the 1-D lookups, out of line so that a call done in short words needs no frame for it.
+[[gnu::noinline]] void* lookUp1D(Call& call, LookupMethod method, const Keys& keys, void* y,
+                                 const fxpArrayProp_tag* yProp, const void* u, const fxpArrayProp_tag* uProp,
+                                 const void* xData, const fxpArrayProp_tag* xDataProp, const void* yData,
+                                 const fxpArrayProp_tag* yDataProp)
+{
+    const Output out(call, y, yProp, "y");
+    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};
+    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData"), x);
 }
 
 } // namespace
@@ -277,9 +309,12 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
                                     fxpMsgId_fxpLook1D##Method##_outputcomplexifandonlyifYDatacomplex,         \
                                     fxpMsgId_fxpLook1D##Method##_neitherXDatanorYDataallowedbediscontiguous};  \
         Call call(bp, choices);                                                                                \
-        const Output out(call, y, yProp, "y");                                                                 \
-        const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};                          \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x);      \
+        if constexpr (LookupMethod::Method == LookupMethod::Interp) {                                          \
+            if (interpolateInShortWords(call, y, yProp, u, uProp, xData, xDataProp, yData, yDataProp))         \
+                return call.finish();                                                                          \
+        }                                                                                                      \
+        return lookUp1D(call, LookupMethod::Method, kKeys, y, yProp, u, uProp, xData, xDataProp, yData,        \
+                        yDataProp);                                                                            \
     }                                                                                                          \
                                                                                                                \
     void* fxpLook2D##Method(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp, const void* u0,    \

@@ -346,6 +346,45 @@ TEST(Lookup, TheLayoutOfTheInputCannotBeObserved)
     }
 }
 
+// An interpolation reads each element after it has stored the one before, whether the output lies in place of
+// the input, ahead of it, or in the table or the breakpoints.
+TEST(Lookup, AnOutputThatOverlapsTheArgumentsIsWrittenInOrder)
+{
+    const fxpDataTypeProp type{true, 16, 0};
+    const auto describe = [&](std::size_t width, std::int32_t hasPointers = 0) {
+        return fxpArrayProp_tag{
+            .isDiscontiguous = hasPointers, .width = width, .dtSize = 2, .operationDataType = &type};
+    };
+    enum Place { InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints };
+    for (const Place place : {InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints}) {
+        // Breakpoints, table and input side by side in one block of memory.
+        const auto observe = [&](bool byPointers) {
+            std::vector<std::int16_t> memory = {0,    10, 20, 30, 40, 0, 100, 400, 900,
+                                                1600, 3,  17, 26, 35, 8, 12,  0};
+            std::int16_t* const x = memory.data();
+            std::int16_t* const table = x + 5;
+            std::int16_t* const u = x + 10;
+            std::int16_t* const y = place == InPlace           ? u
+                                    : place == BehindTheInput  ? u - 1
+                                    : place == AheadOfTheInput ? u + 1
+                                    : place == InTheTable      ? table + 1
+                                                               : x + 1;
+            std::vector<const void*> pointers;
+            for (std::size_t i = 0; i < 6; ++i)
+                pointers.push_back(u + i);
+            const fxpArrayProp_tag yProp = describe(6);
+            const fxpArrayProp_tag uProp = describe(6, byPointers);
+            const fxpArrayProp_tag tableProp = describe(5);
+            Context context;
+            const std::string key = keyOf(
+                fxpLook1DInterp(context, y, &yProp, byPointers ? static_cast<const void*>(pointers.data()) : u,
+                                &uProp, x, &tableProp, table, &tableProp, &kNearestSaturate));
+            return std::pair(key, memory);
+        };
+        EXPECT_EQ(observe(false), observe(true)) << place;
+    }
+}
+
 TEST(Lookup, AnErrorKeepsEarlierResults)
 {
     Context context;

@@ -1,0 +1,429 @@
+#pragma once
+
+// A simulator looks up one value or a few at every step, and then the views, the searcher and the general plan
+// of a segment cost several times the arithmetic. A linear interpolation of a 1-D table is done here in machine
+// words, planned from the four types alone, when its arrays are real and contiguous, of binary-point types of
+// up to 32 bits, the input has the breakpoints' type, and the product of a rise and an offset fits 32 bits, so
+// that the segment multiplies before it divides. It takes only arguments that pass every check and calls that
+// have not stopped, and returns false, having done nothing, for all others.
+//
+// Element by element it makes the steps of the general way in their order: the same probes of the breakpoints,
+// the same differences, product and quotient, rounded and fitted as there, the same events reported to the
+// call, the same logs and results, and it stops where that way stops. A call whose output overlaps the
+// breakpoints or the table, or an input at a later element, is left to the general way, which reads each
+// element after it has stored the one before.
+
+#include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/derived_types.hpp"
+#include "fxp_util/lookup/search.hpp"
+#include "fxp_util/loop/overlap.hpp"
+#include "fxp_util/scalar/primitives.hpp"
+#include "fxp_util/scalar/radix.hpp"
+#include "fxp_util/scalar/rounding.hpp"
+
+#include <tarvon/array_descriptor.hpp>
+
+#include <bit>
+#include <cstring>
+#include <optional>
+
+namespace tarvon {
+
+/// A real, contiguous array of a binary-point type of 1 to 32 bits, read without a view.
+class ShortArray {
+public:
+    using Int = std::int64_t;
+    static constexpr int kMaxWordLength = 32;
+
+    /// Reads the arguments into `array` if they describe such an array with elements. Null arguments, which the
+    /// general way refuses, do not.
+    [[gnu::always_inline]] static bool describe(const void* data, const fxpArrayProp_tag* prop,
+                                                ShortArray& array)
+    {
+        if (!data || !prop || !prop->operationDataType)
+            return false;
+        const fxpDataTypeProp& type = *prop->operationDataType;
+        const auto length = static_cast<unsigned>(type.wordLength);
+        const bool isBinaryPoint = ((std::bit_cast<Int>(type.slopeAdjustment) ^ std::bit_cast<Int>(1.0)) |
+                                    std::bit_cast<Int>(type.bias)) == 0;
+        if (prop->width == 0 || (prop->isComplex | prop->isDiscontiguous) != 0 || !type.isFixedPoint() ||
+            length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint)
+            return false;
+        // The containers of the element loop.
+        constexpr std::uint8_t kBytes[] = {1, 2, 4, 4};
+        const std::uint32_t bytes = kBytes[(length - 1) >> 3];
+        if (prop->dtSize < bytes)
+            return false;
+        array.prop_ = prop;
+        array.data_ = static_cast<const std::byte*>(data);
+        array.stride_ = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        array.bytes_ = bytes;
+        array.word_ = Word(type);
+        array.exponent_ = type.fixedExponent;
+        return true;
+    }
+
+    const fxpDataTypeProp& type() const { return *prop_->operationDataType; }
+    const fxpDataTypeProp& storageType() const
+    {
+        return prop_->storageDataType ? *prop_->storageDataType : type();
+    }
+    std::size_t width() const { return prop_->width; }
+    Word word() const { return word_; }
+    std::int64_t exponent() const { return exponent_; }
+    std::uint32_t bytes() const { return bytes_; }
+    /// Whether the elements lie as those of `other`, in words of its length and sign.
+    bool isLaidOutAs(const ShortArray& other) const
+    {
+        return stride_ == other.stride_ && word_.length == other.word_.length &&
+               word_.isSigned == other.word_.isSigned;
+    }
+    /// Whether the elements lie side by side.
+    bool isDense() const { return stride_ == bytes_; }
+    /// Whether they are signed words that fill their integers.
+    bool fillsSigned() const { return word_.isSigned && word_.length == 8 * static_cast<int>(bytes_); }
+    ElementSpan span() const { return {data_, stride_}; }
+    /// Whether any of the first `count` elements of `other` lies in this array.
+    bool holdsAnyOf(const ShortArray& other, std::size_t count) const
+    {
+        const auto first = reinterpret_cast<std::uintptr_t>(data_);
+        const auto otherFirst = reinterpret_cast<std::uintptr_t>(other.data_);
+        return otherFirst < first + width() * stride_ && first < otherFirst + count * other.stride_;
+    }
+
+    /// Reads element `i` from an integer of `Stored`, or of the array's own container if `Stored` is void. An
+    /// unsigned `Stored` is the integer of a dense array, and a signed one that of a dense array that it
+    /// `fillsSigned`.
+    template <class Stored>
+    [[gnu::always_inline]] Int load(std::size_t i) const
+    {
+        if constexpr (std::is_void_v<Stored>) {
+            const auto in = [&]<class Container>(Container) {
+                Container stored;
+                std::memcpy(&stored, data_ + i * stride_, sizeof stored);
+                return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+            };
+            switch (bytes_) {
+            case 1:
+                return in(std::uint8_t{});
+            case 2:
+                return in(std::uint16_t{});
+            default:
+                return in(std::uint32_t{});
+            }
+        } else if constexpr (std::is_signed_v<Stored>) {
+            Stored stored;
+            std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
+            return stored;
+        } else {
+            Stored stored;
+            std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
+            return word_.valueOf<Int>(fromBits(std::uint64_t{stored}));
+        }
+    }
+
+    /// Writes element `i` as the element loop writes it, into an integer of `Stored` as `load` reads it.
+    template <class Stored>
+    [[gnu::always_inline]] void store(std::size_t i, Int value) const
+    {
+        // A result lies in its word already, and is stored sign-extended or cleared above it.
+        const auto in = [&]<class Container>(Container, std::size_t stride) {
+            const auto stored = static_cast<Container>(value);
+            std::memcpy(const_cast<std::byte*>(data_) + i * stride, &stored, sizeof stored);
+        };
+        if constexpr (std::is_void_v<Stored>) {
+            switch (bytes_) {
+            case 1:
+                return in(std::uint8_t{}, stride_);
+            case 2:
+                return in(std::uint16_t{}, stride_);
+            default:
+                return in(std::uint32_t{}, stride_);
+            }
+        } else {
+            in(Stored{}, sizeof(Stored));
+        }
+    }
+
+private:
+    // Left as they are until `describe` fills them.
+    const fxpArrayProp_tag* prop_;
+    const std::byte* data_;
+    std::size_t stride_;
+    std::uint32_t bytes_;
+    Word word_{kOneBitType};
+    int exponent_;
+};
+
+/// The arrays of a 1-D lookup.
+struct ShortTable {
+    ShortArray out;
+    ShortArray input;
+    ShortArray breakpoints;
+    ShortArray values;
+};
+
+/// The stored integers of a word, to test values against before they are fitted.
+struct WordRange {
+    using Int = std::int64_t;
+
+    explicit WordRange(Word word)
+        : word(word), max((Int{1} << word.magnitudeBits()) - 1), min(word.isSigned ? -max - 1 : 0)
+    {}
+
+    bool holds(Int value) const { return value >= min && value <= max; }
+
+    Word word;
+    Int max;
+    Int min;
+};
+
+/// The quotient of two stored integers into a word, as `RadixQuotient` forms it for the same types and modes:
+/// from two bits below its step, the half bit and one that tells of a remainder, rounded once. A quotient that
+/// lies in the word is that; one that does not, or that has no divisor, is left to `RadixQuotient` itself,
+/// which counts its events as a divider on a target reports them. The quotient of the stored integers times
+/// 2^`scale` counts half steps of the result; the operands, so scaled, must have magnitudes of at most 2^61, so
+/// that the half steps and the sign stay within the word.
+class ShortQuotient {
+public:
+    using Int = std::int64_t;
+    static constexpr int kMaxBits = 61;
+
+    /// The types must outlive the quotient.
+    ShortQuotient(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                  const fxpDataTypeProp& denominatorType)
+        : call_(call), outType_(outType), numeratorType_(numeratorType), denominatorType_(denominatorType),
+          out_(Word(outType)), scale_(scaleOf(outType, numeratorType, denominatorType)),
+          numeratorShift_(static_cast<int>(std::max<std::int64_t>(scale_, 0))),
+          denominatorShift_(static_cast<int>(std::max<std::int64_t>(-scale_, 0))),
+          round_(kGuardBits, forDivision(call, call.modes()).rounding)
+    {}
+
+    static std::int64_t scaleOf(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
+                                const fxpDataTypeProp& denominatorType)
+    {
+        return exponentOf(numeratorType) - exponentOf(denominatorType) - exponentOf(outType) + 1;
+    }
+
+    /// Whether operands of at most 2^`numeratorBits` and 2^`denominatorBits`, scaled, stay within 2^61.
+    static bool holds(int numeratorBits, int denominatorBits, std::int64_t scale)
+    {
+        return numeratorBits + std::max<std::int64_t>(scale, 0) <= kMaxBits &&
+               denominatorBits + std::max<std::int64_t>(-scale, 0) <= kMaxBits;
+    }
+
+    [[gnu::always_inline]] Int operator()(Int numerator, Int denominator) const
+    {
+        if (denominator == 0) [[unlikely]]
+            return divided(numerator, denominator);
+        const std::uint64_t dividend = static_cast<std::uint64_t>(std::abs(numerator)) << numeratorShift_;
+        const std::uint64_t divisor = static_cast<std::uint64_t>(std::abs(denominator)) << denominatorShift_;
+        const auto magnitude =
+            static_cast<Int>((dividend / divisor) << 1 | std::uint64_t{dividend % divisor != 0});
+        const Int quarters = (numerator ^ denominator) < 0 ? -magnitude : magnitude;
+        const Int rounded = round_(quarters);
+        // Neither the rounded quotient nor the truncated one leaves the word: no event, and nothing to fit.
+        if (!out_.holds(rounded) || !out_.holds(quarters >> kGuardBits)) [[unlikely]]
+            return divided(numerator, denominator);
+        return rounded;
+    }
+
+private:
+    static constexpr int kGuardBits = 2;
+
+    [[gnu::noinline]] Int divided(Int numerator, Int denominator) const
+    {
+        const RadixQuotient divide(call_, outType_, numeratorType_, denominatorType_, call_.modes());
+        return divide(numerator, denominator);
+    }
+
+    Call& call_;
+    const fxpDataTypeProp& outType_;
+    const fxpDataTypeProp& numeratorType_;
+    const fxpDataTypeProp& denominatorType_;
+    WordRange out_;
+    std::int64_t scale_;
+    int numeratorShift_;
+    int denominatorShift_;
+    Rounder<Int> round_;
+};
+
+/// yL + (yR - yL) (u - xL) / (xR - xL) for an input of the breakpoints' type, with the steps of the general
+/// kernel where the product of rise and offset is exact: differences in the types of their operands, a product
+/// in a type that holds it, a quotient into the output's type, and the sum there.
+class ShortSegment {
+public:
+    using Int = ShortArray::Int;
+
+    /// The type of the exact product of a rise and an offset, of which a 32-bit target must hold the longest,
+    /// also when it is shifted for the division.
+    static fxpDataTypeProp productTypeOf(const ShortTable& arrays)
+    {
+        const Word x = arrays.breakpoints.word();
+        const Word table = arrays.values.word();
+        return withExponent({x.isSigned || table.isSigned, x.length + table.length, 0},
+                            arrays.input.exponent() + arrays.values.exponent());
+    }
+
+    /// Whether the product's type is short enough, and its quotient by a run is formed in a machine word.
+    static bool takes(const ShortTable& arrays, const fxpDataTypeProp& productType)
+    {
+        constexpr int kTargetBits = 32;
+        const std::int64_t scale =
+            ShortQuotient::scaleOf(arrays.out.type(), productType, arrays.breakpoints.type());
+        return productType.wordLength <= kTargetBits && productType.wordLength + scale - 1 <= kTargetBits &&
+               ShortQuotient::holds(Word(productType).magnitudeBits(),
+                                    arrays.breakpoints.word().magnitudeBits(), scale);
+    }
+
+    /// The arrays' types and the product's must outlive the segment.
+    ShortSegment(Call& call, const ShortTable& arrays, const fxpDataTypeProp& productType)
+        : call_(call), divide_(call, arrays.out.type(), productType, arrays.breakpoints.type()),
+          breakpoints_(arrays.breakpoints.word()), table_(arrays.values.word()), out_(arrays.out.word()),
+          isTableUnsigned_(!arrays.values.word().isSigned),
+          isCopy_(arrays.out.word().length == arrays.values.word().length &&
+                  arrays.out.word().isSigned == arrays.values.word().isSigned &&
+                  arrays.out.exponent() == arrays.values.exponent())
+    {
+        if (!isCopy_)
+            toOutput_.emplace(call, arrays.out.type(), arrays.values.type());
+    }
+
+    /// The result between breakpoints xL and xR, whose table values are yL and yR.
+    [[gnu::always_inline]] Int operator()(Int u, Int xLeft, Int xRight, Int yLeft, Int yRight)
+    {
+        const Int start = isCopy_ ? yLeft : (*toOutput_)(yLeft);
+        if (xLeft == xRight || yLeft == yRight)
+            return start;
+        const Int run = fitted(breakpoints_, xRight - xLeft);
+        const Int offset = fitted(breakpoints_, u - xLeft);
+        // An unsigned table cannot hold a negative rise, so its fall is subtracted.
+        const bool falls = isTableUnsigned_ && yRight < yLeft;
+        const Int rise = fitted(table_, falls ? yLeft - yRight : yRight - yLeft);
+        // The breakpoints differ, and so does their difference, wrapped or saturated in their word.
+        const Int step = divide_(rise * offset, run);
+        return fitted(out_, falls ? start - step : start + step);
+    }
+
+private:
+    /// A difference or sum fitted into its operands' word.
+    Int fitted(const WordRange& range, Int exact) const
+    {
+        if (!range.holds(exact)) [[unlikely]]
+            return outOfRange(range.word, exact);
+        return exact;
+    }
+    [[gnu::noinline]] Int outOfRange(Word word, Int exact) const
+    {
+        const Fitter<Int> fit(word, 0, call_.modes().overflow);
+        call_.reportOutOfRange(fit.overflow());
+        return fit(exact);
+    }
+
+    Call& call_;
+    ShortQuotient divide_;
+    WordRange breakpoints_; ///< Also the input's.
+    WordRange table_;
+    WordRange out_;
+    bool isTableUnsigned_;
+    bool isCopy_; ///< The table's values are the output's.
+    std::optional<OnIntegers<Int>::Cast> toOutput_;
+};
+
+namespace shortInterpolation {
+
+/// The interpolation of each element, with every array read as `ShortArray::load<Stored>` reads it.
+template <class Stored>
+void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged)
+{
+    using Int = ShortArray::Int;
+    const ShortArray& x = arrays.breakpoints;
+    const std::size_t maxIndex = x.width() - 1;
+    const std::size_t steps = std::bit_width(lastInterval(maxIndex));
+    const Int first = x.load<Stored>(0);
+    const Int last = x.load<Stored>(maxIndex);
+    const std::size_t count = arrays.out.width();
+    const std::size_t inputs = arrays.input.width();
+    Int result = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Beyond the end of a scalar input its one result is stored again.
+        if (i < inputs) {
+            const Int u = arrays.input.load<Stored>(i);
+            std::size_t left = u <= first ? 0 : maxIndex;
+            std::size_t right = left;
+            if (first < u && u < last) {
+                // As the general search bisects: as many steps as the longest takes, with no branch.
+                left = 0;
+                right = maxIndex;
+                for (std::size_t step = 0; step < steps; ++step) {
+                    const std::size_t probe = (left + right) / 2;
+                    const bool isBelowProbe = u < x.load<Stored>(probe);
+                    left = isBelowProbe ? left : probe;
+                    right = isBelowProbe ? probe : right;
+                }
+                right = left + 1;
+            }
+            result = segment(u, x.load<Stored>(left), x.load<Stored>(right), arrays.values.load<Stored>(left),
+                             arrays.values.load<Stored>(right));
+            if (call.stopped()) [[unlikely]]
+                return;
+            if (logged.isOn()) [[unlikely]]
+                logged(arrays.out.word().wrap(static_cast<UInt128>(result)));
+        }
+        arrays.out.store<Stored>(i, result);
+    }
+}
+
+} // namespace shortInterpolation
+
+/// y = the interpolation of the table at u, as `fxpLook1DInterp` computes it, if the arguments are such that
+/// machine words do; returns false, having done nothing, where they are not.
+[[gnu::always_inline]] inline bool interpolateInShortWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                           const void* u, const fxpArrayProp_tag* uProp,
+                                                           const void* xData, const fxpArrayProp_tag* xDataProp,
+                                                           const void* yData, const fxpArrayProp_tag* yDataProp)
+{
+    ShortTable arrays;
+    if (call.stopped() || !ShortArray::describe(y, yProp, arrays.out) ||
+        !ShortArray::describe(u, uProp, arrays.input) ||
+        !ShortArray::describe(xData, xDataProp, arrays.breakpoints) ||
+        !ShortArray::describe(yData, yDataProp, arrays.values))
+        return false;
+    const ShortArray& out = arrays.out;
+    const ShortArray& in = arrays.input;
+    const ShortArray& x = arrays.breakpoints;
+    const std::size_t count = out.width();
+    const bool isScalar = in.width() == 1;
+    const bool isInBreakpointType = in.word().length == x.word().length &&
+                                    in.word().isSigned == x.word().isSigned && in.exponent() == x.exponent();
+    if ((!isScalar && in.width() != count) || x.width() != arrays.values.width() || !isInBreakpointType)
+        return false;
+    const fxpDataTypeProp productType = ShortSegment::productTypeOf(arrays);
+    if (!ShortSegment::takes(arrays, productType) ||
+        (count > 1 && ((!isScalar && overwritesAhead(out.span(), in.span(), count)) ||
+                       x.holdsAnyOf(out, count) || arrays.values.holdsAnyOf(out, count))))
+        return false;
+
+    ShortSegment segment(call, arrays, productType);
+    const MinMaxLog logged(call, out.storageType());
+    // Most tables share one layout, and then the loop knows its integers.
+    const bool isShared =
+        out.isDense() && in.isLaidOutAs(out) && x.isLaidOutAs(out) && arrays.values.isLaidOutAs(out);
+    const auto inEach = [&]<class Unsigned, class Signed>(Unsigned, Signed) {
+        if (out.fillsSigned())
+            shortInterpolation::each<Signed>(call, arrays, segment, logged);
+        else
+            shortInterpolation::each<Unsigned>(call, arrays, segment, logged);
+    };
+    if (!isShared)
+        shortInterpolation::each<void>(call, arrays, segment, logged);
+    else if (out.bytes() == 1)
+        inEach(std::uint8_t{}, std::int8_t{});
+    else if (out.bytes() == 2)
+        inEach(std::uint16_t{}, std::int16_t{});
+    else
+        inEach(std::uint32_t{}, std::int32_t{});
+    return true;
+}
+
+} // namespace tarvon
