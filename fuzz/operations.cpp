@@ -5,6 +5,7 @@
 
 #include <tarvon_host/array_inputs.hpp>
 
+#include <cstring>
 #include <optional>
 
 namespace fuzz {
@@ -35,8 +36,6 @@ void oneInput(Source& source)
                                      fxpConj,
                                      fxpAccumPos,
                                      fxpAccumNeg,
-                                     fxpScAccumPos,
-                                     fxpScAccumNeg,
                                      fxpMagSquared,
                                      fxpReciprocal,
                                      fxpMaxCollapse,
@@ -62,6 +61,33 @@ void oneInput(Source& source)
     const Operands o(source);
     const Array& u = source.rarely() ? o.y : o.u;
     release(operation(o.bp, o.y.data, &o.y.prop, u.data, &u.prop, o.choices));
+}
+
+/// The one-element accumulations read and write their first element whatever the widths say, so an array of
+/// width 0 is given one element to hold.
+void firstElement(Source& source)
+{
+    const auto operation = source.flag() ? fxpScAccumPos : fxpScAccumNeg;
+    Operands o(source);
+    const auto holdingOne = [&](const Array& array) {
+        Array held = array;
+        if (held.prop.width != 0 || !held.data)
+            return held;
+        fxpArrayProp_tag one = held.prop;
+        one.width = 1;
+        one.isDiscontiguous = 0;
+        char* const element = o.bufferFor(one);
+        if (held.prop.isDiscontiguous != 1) {
+            held.data = element;
+        } else {
+            held.data = source.buffer(sizeof element);
+            std::memcpy(held.data, &element, sizeof element);
+        }
+        return held;
+    };
+    const Array y = holdingOne(o.y);
+    const Array u = source.rarely() ? y : holdingOne(o.u);
+    release(operation(o.bp, y.data, &y.prop, u.data, &u.prop, o.choices));
 }
 
 void twoInputs(Source& source)
@@ -401,11 +427,11 @@ void oneInterpolationND(Source& source)
 }
 
 constexpr Driver kDrivers[] = {
-    oneInput,        twoInputs,          matrixProduct,    alongDimension,   oneSlice,
-    toBoolean,       powerOfTwoGain,     comparison,       deadZone,         expandedValue,
-    squareRoot,      reciprocalRoot,     newtonReciprocal, sineAndCosine,    polarToCartesian,
-    arctangent,      lookup1D,           lookup2D,         breakpointChecks, prelookup,
-    interpolationND, oneInterpolationND, valueOperations,  typeOperations,   scalarOperations};
+    oneInput,       firstElement,     twoInputs,     matrixProduct,    alongDimension,     oneSlice,
+    toBoolean,      powerOfTwoGain,   comparison,    deadZone,         expandedValue,      squareRoot,
+    reciprocalRoot, newtonReciprocal, sineAndCosine, polarToCartesian, arctangent,         lookup1D,
+    lookup2D,       breakpointChecks, prelookup,     interpolationND,  oneInterpolationND, valueOperations,
+    typeOperations, scalarOperations};
 
 } // namespace
 } // namespace fuzz
