@@ -74,8 +74,10 @@ void* fhpConvertFat2MultiWordLiteral(const fxpProdHardware* hardware, const fxpD
     constexpr int kBitsPerHexDigit = 4;
     const int largest = fxpGetLargestTargetIntWordLength(hardware);
     // A word carries the whole digits that the largest integer holds, as the reader expects: a size that is not
-    // a multiple of four leaves its top bits unused. A target too small for one digit still gets one per word.
-    const auto wordDigits = static_cast<std::size_t>(std::max(largest / kBitsPerHexDigit, 1));
+    // a multiple of four leaves its top bits unused. A target too small for one digit still gets one per word,
+    // and one said to be larger than any value words of 128 bits, as no value is longer.
+    const int wordBits = std::min(largest, kMaxWordLength);
+    const auto wordDigits = static_cast<std::size_t>(std::max(wordBits / kBitsPerHexDigit, 1));
 
     std::string digits;
     fhpConvertFat2HexTxt(type, value, &digits);

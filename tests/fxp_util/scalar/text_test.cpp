@@ -2,6 +2,7 @@
 
 #include "support/fixtures.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace test;
@@ -116,6 +117,7 @@ TEST(CLiterals, FollowTheTargetsIntegers)
     const fxpProdHardware intOf16(FXP_HW_MICROPROCESSOR, 8, 16, 16, 32, 64, FXP_HW_DIV_ZERO);
     const auto longOf18 = fxpProdHardware::createMicroDevice(8, 16, 16, 18);
     const auto longOf2 = fxpProdHardware::createMicroDevice(1, 1, 1, 2);
+    const auto longOf4096 = fxpProdHardware::createMicroDevice(8, 16, 32, 4096);
     const Int min64 = model::min(sfix(64));
     const std::tuple<const fxpProdHardware*, Type, Int, const char*> cases[] = {
         {&kMicro64, ufix(8), 200, "((UINT8_T)(200U))"},
@@ -139,6 +141,18 @@ TEST(CLiterals, FollowTheTargetsIntegers)
     };
     for (const auto& [hardware, type, stored, text] : cases)
         EXPECT_EQ(literal(hardware, type, stored), text);
+
+    // No value is longer than a word of 128 bits, whatever the target says its largest integer is.
+    const Type wide = ufix(65);
+    const Fat value = fatOf(Int(1) << 64, wide);
+    std::string text;
+    EXPECT_EQ(fhpConvertFat2MultiWordLiteral(&longOf4096, &wide, &value, &text), nullptr);
+    EXPECT_EQ(text, "{ { 0x10000000000000000UL } }");
+    // A negative value is extended to the whole word: 32 digits, not 1,024.
+    const Type signedWide = sfix(65);
+    const Fat minusOne = fatOf(-1, signedWide);
+    EXPECT_EQ(fhpConvertFat2MultiWordLiteral(&longOf4096, &signedWide, &minusOne, &text), nullptr);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'F'), 32) << text;
 }
 
 TEST(CLiterals, MultiwordLiteralReadsBack)
