@@ -29,7 +29,7 @@ public:
         const fxpArrayProp_tag& prop = *array;
         const fxpDataTypeProp* type = prop.operationDataType;
         return prop.width == 1 && (prop.isComplex | prop.isDiscontiguous) == 0 && type &&
-               type->isFixedPoint() && type->wordLength >= 1 && type->wordLength <= kBits<std::int32_t> &&
+               type->isFixedPoint() && static_cast<unsigned>(type->wordLength - 1) < kBits<std::int32_t> &&
                isPlainlyBinaryPoint(*type) &&
                (prop.dtSize >= sizeof(std::int32_t) ||
                 (prop.dtSize <= 2 && type->wordLength <= 8 * static_cast<int>(prop.dtSize)));
@@ -93,8 +93,8 @@ private:
     /// Bit patterns are cheaper to compare than doubles; a bias of minus zero takes the general way.
     static bool isPlainlyBinaryPoint(const fxpDataTypeProp& type)
     {
-        return std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&
-               std::bit_cast<Int>(type.bias) == 0;
+        return ((std::bit_cast<Int>(type.slopeAdjustment) ^ std::bit_cast<Int>(1.0)) |
+                std::bit_cast<Int>(type.bias)) == 0;
     }
 
     template <class Use>
