@@ -64,16 +64,13 @@ void Call::join(Call& second)
     stopped_ = second.stopped_ = stopped_ || second.stopped_;
 }
 
-void Call::reportOutOfRange(fxpModeOverflow_tag overflow)
+void Call::reportFirstOutOfRange(fxpModeOverflow_tag overflow)
 {
     leftRange_ = true;
     if (stopped_ && !std::exchange(reportsFirstStep_, false))
         return;
     if (hasLibraryClient()) [[likely]] {
-        // Only a count, which reports nothing; the stop test follows as after any report.
-        countRangeEvent(*client_, overflow);
-        if (client_->getHoldErrorFlag())
-            end();
+        countForLibraryClient(overflow);
         return;
     }
     absorb(reportRangeEvent(bp_, overflow, false));

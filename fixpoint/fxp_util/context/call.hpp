@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fxp_util/context/context.hpp"
+#include "fxp_util/context/math_events.hpp"
 
 #include <tarvon/message_ids.hpp>
 
@@ -169,7 +170,22 @@ public:
     }
 
     /// Reports a result that wrapped or saturated.
-    void reportOutOfRange(fxpModeOverflow_tag overflow);
+    void reportOutOfRange(fxpModeOverflow_tag overflow)
+    {
+        if (!countOutOfRange(overflow)) [[unlikely]]
+            reportFirstOutOfRange(overflow);
+    }
+    /// The quick form of `reportOutOfRange` for loops. After the first event of a call, a client of the
+    /// library's own is known, and for it an event is a count: then it counts and returns true. Otherwise it
+    /// does nothing and returns false.
+    bool countOutOfRange(fxpModeOverflow_tag overflow)
+    {
+        if (libraryClient_ != Known::Yes || stopped_)
+            return false;
+        leftRange_ = true;
+        countForLibraryClient(overflow);
+        return true;
+    }
     /// Reports that many, as one by one, except that no more than 1,024 of them become warnings.
     void reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count);
     void reportDivisionByZero();
@@ -204,6 +220,15 @@ private:
     void absorb(void* diagnostic);
     /// Whether the client is one of the library's own, asked once a call.
     bool hasLibraryClient();
+    void reportFirstOutOfRange(fxpModeOverflow_tag overflow);
+    /// What an event is for the library's own clients: a count, unless the client is silenced, and then the
+    /// stop test that follows any report.
+    void countForLibraryClient(fxpModeOverflow_tag overflow)
+    {
+        countRangeEvent(*client_, overflow);
+        if (client_->getHoldErrorFlag()) [[unlikely]]
+            end();
+    }
 
     fxpBlockProperties* bp_;
     fxpClientProp* client_;

@@ -80,15 +80,6 @@ void* reportSaturation(fxpBlockProperties* bp, fxpClientProp& client)
 
 } // namespace
 
-void tarvon::countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind)
-{
-    if (client.getSilenceReportOfSatOverflow())
-        return;
-    // They keep the log of the base class, so it is read without a virtual call.
-    std::int32_t& count = client.fxpClientPropBase::getFxpLogs()->*rangeEvent(kind).counter;
-    count += count < kLargestCount ? 1 : 0;
-}
-
 void* tarvon::reportRangeEvent(fxpBlockProperties* bp, fxpModeOverflow_tag kind, bool isLibrary)
 {
     fxpClientProp* client = listenerForRangeEvents(bp);

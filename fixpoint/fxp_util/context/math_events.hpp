@@ -2,6 +2,7 @@
 
 // Reporting overflows and saturations, one at a time or in bulk for blocks of elements.
 
+#include <tarvon/block_properties.hpp>
 #include <tarvon/math_events.hpp>
 
 #include <tarvon_host/operation_choices.hpp>
@@ -18,7 +19,15 @@ void* reportRangeEvent(fxpBlockProperties* bp, fxpModeOverflow_tag kind, bool is
 /// What reporting an overflow or a saturation does for one of the library's own clients: it counts it, unless
 /// the client is silenced, and nothing else, since such a client always counts, never initialises parameters,
 /// reports nothing and takes no notice of saturation.
-void countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind);
+inline void countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind)
+{
+    if (client.getSilenceReportOfSatOverflow())
+        return;
+    // They keep the log of the base class, so it is read without a virtual call.
+    fxpLogStruct_tag& log = *client.fxpClientPropBase::getFxpLogs();
+    std::int32_t& count = kind == FXP_OVERFLOW_SATURATE ? log.saturationCount : log.overflowCount;
+    count += count < 2147483647 ? 1 : 0;
+}
 
 /// Whether the client is one of the library's own (the default one and the auxiliary ones).
 bool isLibraryClient(const fxpClientProp& client);

@@ -280,10 +280,20 @@ public:
     {
         if (value >= lowest_ && value <= highest_) [[likely]]
             return true;
-        // The value goes by value and comes back in registers, so that it never has to stay in memory.
-        const Fitted fitted = fitShiftedOrOutOfRange(value);
-        value = fitted.value;
-        return fitted.goesOn;
+        // Out of range, since the bounds hold the word's range. Where the event is only a count, it costs no
+        // call.
+        const fxpModeOverflow_tag overflow = call_.modes().overflow;
+        if (leftShift_ == 0 && call_.countOutOfRange(overflow)) [[likely]] {
+            value = overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_) : wrapped(value);
+            return !call_.stopped();
+        }
+        return fitOutOfLine(value);
+    }
+    /// The same, with every value out of range fitted out of line: for loops of many steps, which the counting
+    /// of an event would crowd.
+    [[gnu::always_inline]] bool fitRarely(Int& value) const
+    {
+        return (value >= lowest_ && value <= highest_) || fitOutOfLine(value);
     }
 
     /// Logs a value of the output's type, and passes it on.
@@ -295,6 +305,14 @@ public:
     }
 
 private:
+    bool fitOutOfLine(Int& value) const
+    {
+        // The value goes by value and comes back in registers, so that it never has to stay in memory.
+        const Fitted fitted = fitShiftedOrOutOfRange(value);
+        value = fitted.value;
+        return fitted.goesOn;
+    }
+
     struct Fitted {
         Int value;
         bool goesOn; ///< False where an event has stopped the call.
@@ -304,10 +322,7 @@ private:
     {
         const fxpModeOverflow_tag overflow = call_.modes().overflow;
         if (leftShift_ == 0) [[likely]] {
-            // Out of range, since the bounds hold the word's range.
-            value = overflow == FXP_OVERFLOW_SATURATE
-                        ? (value < lowest_ ? lowest_ : highest_)
-                        : out_.word().valueOf<Int>(fromBits(std::uint64_t(value)));
+            value = overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_) : wrapped(value);
             call_.reportOutOfRange(overflow);
             return {value, !call_.stopped()};
         }
@@ -317,6 +332,8 @@ private:
         call_.reportOutOfRange(fit.overflow());
         return {fit(value), !call_.stopped()};
     }
+
+    Int wrapped(Int value) const { return out_.word().valueOf<Int>(fromBits(std::uint64_t(value))); }
 
     [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, const fxpDataTypeProp* type,
                                            Int value)
@@ -622,14 +639,14 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
         // a[x] * b[y] of element `i`, rounded, fitted and logged; false where that stops the call.
         const auto product = [&](std::size_t i, int x, int y, Int& value) {
             value = rounded(a[x][i * aStep] * b[y][i * bStep]);
-            if (!products.fit(value))
+            if (!products.fitRarely(value))
                 return false;
             value = products.logged(value);
             return true;
         };
         const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
             value = first + (subtract ? -second : second);
-            if (!sums.fit(value))
+            if (!sums.fitRarely(value))
                 return false;
             value = sums.logged(value);
             return true;
