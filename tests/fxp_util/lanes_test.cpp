@@ -12,6 +12,7 @@ struct CountingClient : Client {
     void handleSaturationToMin() override { ++notices; }
 
     int notices = 0;
+    bool isTheDefault = false; ///< The call gets the library's default client in its place.
 };
 
 /// Everything that a caller can see of a call.
@@ -45,6 +46,8 @@ Outcome run(const Operation& operation, const Operands& operands, const Counting
     fxpBlockProperties context;
     auto* client = new CountingClient(settings);
     context.setFxpClientProp(client);
+    if (settings.isTheDefault)
+        fxpSetBlockPropertiesDefault(&context); // counts events without a report; the other client is gone
     const int strictUses = CVFEAT_StrictSingleMath->useCount();
     const int loggingUses = CVFEAT_FxpAdvancedInstrumentation->useCount();
 
@@ -53,13 +56,15 @@ Outcome run(const Operation& operation, const Operands& operands, const Counting
     const auto* bytes = static_cast<const char*>(operands.y.data());
     const std::size_t parts = operands.y.prop()->isComplex ? 2 : 1;
     outcome.bytes.assign(bytes, bytes + parts * operands.y.prop()->width * operands.y.prop()->dtSize);
-    outcome.reports = client->errors;
-    outcome.reports.insert(outcome.reports.end(), client->warnings.begin(), client->warnings.end());
-    const fxpLogStruct_tag& log = *client->getFxpLogs();
+    if (!settings.isTheDefault) {
+        outcome.reports = client->errors;
+        outcome.reports.insert(outcome.reports.end(), client->warnings.begin(), client->warnings.end());
+    }
+    const fxpLogStruct_tag& log = *context.getFxpClientProp()->getFxpLogs();
     outcome.counts = {log.overflowCount,
                       log.saturationCount,
                       log.divByZeroCount,
-                      client->notices,
+                      settings.isTheDefault ? 0 : client->notices,
                       log.isAlwaysInteger,
                       CVFEAT_StrictSingleMath->useCount() - strictUses,
                       CVFEAT_FxpAdvancedInstrumentation->useCount() - loggingUses};
@@ -154,6 +159,7 @@ protected:
         client.netSlopeMethod = static_cast<FxpUseDivisionForNetSlopeComputation>(random.between(0, 1));
         if (random.between(0, 11) == 0)
             client.setHoldErrorFlag(); // the call makes its first step alone
+        client.isTheDefault = random.between(0, 5) == 0;
         return client;
     }
 
