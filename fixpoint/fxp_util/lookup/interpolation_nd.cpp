@@ -187,7 +187,7 @@ private:
     bool reachesLastBreakpoint() const { return request_.indexing == INDEXING_LAST_BREAKPOINT; }
     bool isUnchanged(std::size_t k) const
     {
-        return call_.stopped() || (k > 0 && index_.isConstant() && fraction_.isConstant());
+        return !call_.goesOn() || (k > 0 && index_.isConstant() && fraction_.isConstant());
     }
 
     bool movesUp(std::size_t k, Range range) const
@@ -254,7 +254,7 @@ private:
     TableIndex select(std::size_t k) const
     {
         TableIndex element = 0;
-        for (std::size_t j = 0; j < selectors_.size() && !call_.stopped(); ++j) {
+        for (std::size_t j = 0; j < selectors_.size() && call_.goesOn(); ++j) {
             const std::size_t dim = axes_.size() + j;
             element += selectors_[j].whole(k, shape_.maxIndex[dim]) * shape_.stride(dim);
         }

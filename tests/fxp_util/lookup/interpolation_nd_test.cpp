@@ -297,6 +297,25 @@ TEST(InterpolationND, StopsAtTheFirstDiagnostic)
             EXPECT_EQ(y.values(), expected) << method << ", log " << logMode << ", index " << indexType;
         }
     }
+
+    // A client that already holds an error: the cast of the first index is the first step, and its wrap is
+    // counted and reported; nothing after it is, and nothing is stored.
+    for (const auto& [method, logMode] :
+         {std::pair{LOOKUP_INTRP_LINEAR, FXP_LOG_MIN_MAX}, std::pair{LOOKUP_INTRP_BELOW, FXP_LOG_OFF}}) {
+        Context context;
+        context.client().eventLevel = FXP_DIAG_WARNING;
+        context.client().setHoldErrorFlag();
+        context.log().logMode = logMode;
+        Interpolation lookup(context, kTens);
+        lookup.method = method;
+        lookup.rangeCheck = LOOKUP_CHECK_NONE;
+        lookup.interpolate(4, Array(sfix(16), {-1, 3, 1}), fractions({0}));
+        const Array y = Array::zeros(sfix(16), 3);
+        EXPECT_EQ(lookup.into(y), "") << method;
+        EXPECT_EQ(context.takeEvents(), (Events{1, 0, 0})) << method;
+        EXPECT_EQ(context.client().warnings, Keys{"Overflowoccurred"}) << method;
+        EXPECT_EQ(y.values(), (Doubles{0, 0, 0})) << method;
+    }
 }
 
 TEST(InterpolationND, OneInterpolationStartsAtItsOffset)
