@@ -29,7 +29,8 @@ public:
         const fxpArrayProp_tag& prop = *array;
         const fxpDataTypeProp* type = prop.operationDataType;
         return prop.width == 1 && (prop.isComplex | prop.isDiscontiguous) == 0 && type &&
-               type->isFixedPoint() && static_cast<unsigned>(type->wordLength - 1) < kBits<std::int32_t> &&
+               type->isFixedPoint() &&
+               static_cast<unsigned>(type->wordLength) - 1u < unsigned{kBits<std::int32_t>} &&
                isPlainlyBinaryPoint(*type) &&
                (prop.dtSize >= sizeof(std::int32_t) ||
                 (prop.dtSize <= 2 && type->wordLength <= 8 * static_cast<int>(prop.dtSize)));
