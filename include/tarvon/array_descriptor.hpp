@@ -20,8 +20,8 @@
 //   "SlopeWasNotFiniteAndStrictlyPositive", after the bias; a missing type, or one larger than `dtSize`, with
 //   "Unsupporteddatatype".
 // - An event that becomes an error ends the call; what was stored before it stays. A call whose client already
-//   holds an error makes its first step alone, the first check that fails or the first element's first cast
-//   or arithmetic step, and reports it as usual; it logs and stores nothing.
+//   holds an error makes its first step alone, the first check that fails or the first element's first cast,
+//   arithmetic step or breakpoint search, and reports it as usual; it logs and stores nothing.
 // - A real result in a complex output gets the imaginary part zero, which is logged once.
 
 #include <tarvon/block_properties.hpp>
