@@ -4,7 +4,7 @@
 #include "fxp_util/loop/elementwise.hpp"
 #include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
-#include "fxp_util/loop/word_arrays.hpp"
+#include "fxp_util/loop/word_elementwise.hpp"
 
 #include <optional>
 
@@ -76,7 +76,7 @@ private:
                                   const fxpArrayProp_tag* uProp, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
-    return convertShortScalar(call, y, yProp, u, uProp) || convertInWords(call, y, yProp, u, uProp)
+    return convertShortScalar(call, y, yProp, u, uProp) || convertRealInWords(call, y, yProp, u, uProp)
                ? call.finish()
                : convertEach(call, y, yProp, u, uProp);
 }

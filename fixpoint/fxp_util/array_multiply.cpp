@@ -7,7 +7,7 @@
 #include "fxp_util/loop/lane_matrix.hpp"
 #include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
-#include "fxp_util/loop/word_arrays.hpp"
+#include "fxp_util/loop/word_elementwise.hpp"
 #include "fxp_util/scalar/product.hpp"
 
 #include <tarvon/array_convert.hpp>
@@ -210,7 +210,7 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
 {
     Call call(bp, choices);
     return multiplyShortScalars(call, y, yProp, a, aProp, b, bProp) ||
-                   multiplyInWords(call, y, yProp, a, aProp, b, bProp)
+                   multiplyRealInWords(call, y, yProp, a, aProp, b, bProp)
                ? call.finish()
                : multiplyEach(call, y, yProp, a, aProp, b, bProp);
 }

@@ -4,7 +4,7 @@
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
-#include "fxp_util/loop/word_arrays.hpp"
+#include "fxp_util/loop/word_elementwise.hpp"
 
 #include <tarvon/array_convert.hpp>
 
@@ -56,7 +56,7 @@ void checkAccumulator(Call& call, const Output& out, const Input& in, const Accu
     Call call(bp, choices);
     const bool subtracts = form.direction == Direction::Subtract;
     return accumulateShortScalar(call, y, yProp, u, uProp, subtracts) ||
-                   accumulateInWords(call, y, yProp, u, uProp, subtracts, false)
+                   accumulateRealInWords(call, y, yProp, u, uProp, subtracts, false)
                ? call.finish()
                : accumulateEach(call, y, yProp, u, uProp, form);
 }
@@ -67,7 +67,7 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
     Call call(bp, choices);
     const bool subtracts = direction == Direction::Subtract;
     if (accumulateShortScalar(call, y, yProp, u, uProp, subtracts) ||
-        accumulateInWords(call, y, yProp, u, uProp, subtracts, true) ||
+        accumulateRealInWords(call, y, yProp, u, uProp, subtracts, true) ||
         accumulateComplexInWords(call, y, yProp, u, uProp, subtracts, true))
         return call.finish();
 

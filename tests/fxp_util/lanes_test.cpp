@@ -336,6 +336,36 @@ TEST_F(Lanes, NorCanAnOutputAheadOfItsInput)
     }
 }
 
+// A sum reads each output before it adds the input at the same index, so the output one element ahead carries
+// the first input on; and a scalar input is read once, even where an output is stored over it.
+TEST_F(Lanes, NorCanAnOutputOverASumOrAScalar)
+{
+    const Type whole = sfix(16);
+    const Array two(whole, {2});
+    for (const std::size_t length : {2, 3, 15, 16, 17, 40, 1025}) {
+        Ints stored(length + 1, 0);
+        stored[0] = -3;
+        const Array sums = Array::ofStored(whole, stored);
+        auto* elements = static_cast<std::int16_t*>(sums.data());
+        fxpArrayProp_tag prop = *sums.prop();
+        prop.width = static_cast<int>(length);
+        Context context;
+        EXPECT_EQ(keyOf(fxpAccumPos(context, elements + 1, &prop, elements, &prop, &kNearestSaturate)), "");
+        EXPECT_EQ(sums.stored(), Ints(length + 1, -3)) << length << " summed";
+
+        stored.assign(length, 0);
+        stored[1] = 5;
+        const Array products = Array::ofStored(whole, stored);
+        elements = static_cast<std::int16_t*>(products.data());
+        fxpArrayProp_tag scalar = *products.prop();
+        scalar.width = 1;
+        EXPECT_EQ(keyOf(fxpMultiply(context, elements, products.prop(), elements + 1, &scalar, two.data(),
+                                    two.prop(), &kNearestSaturate)),
+                  "");
+        EXPECT_EQ(products.stored(), Ints(length, 10)) << length << " multiplied by a scalar stored over";
+    }
+}
+
 // With a bias of minus zero, the values of small stored integers are zeros of either sign, which compare
 // equal: the log keeps the first that it met, at every length.
 TEST_F(Lanes, NorCanTheSignOfALoggedZero)

@@ -94,6 +94,12 @@ public:
         return overwritesAhead(written, count, elementSize_, [&](std::size_t j) { return addressOf(j, 0); });
     }
 
+    /// Where part `part` of element `i` lies.
+    const std::byte* addressOf(std::size_t i, int part) const
+    {
+        return (hasPointers_ ? pointerAt(i) : data_ + i * stride_) + part * partSize_;
+    }
+
     /// Leaves the `size` elements from index `first` on, which must exist.
     void narrowTo(std::size_t first, std::size_t size)
     {
@@ -110,6 +116,26 @@ public:
         Int value = 0;
         withContainer([&]<class Stored>(Stored) { value = extended(load<Stored>(addressOf(i, part))); });
         return value;
+    }
+
+    /// From one element to the next, or to the next element pointer.
+    std::size_t stride() const { return stride_; }
+    bool hasPointers() const { return hasPointers_; }
+
+    /// Runs `use(Stored{})` with the unsigned integer that holds a stored integer.
+    template <class Use>
+    void withContainer(Use use) const
+    {
+        switch (bytes_) {
+        case 1:
+            return use(std::uint8_t{});
+        case 2:
+            return use(std::uint16_t{});
+        case 4:
+            return use(std::uint32_t{});
+        default:
+            return use(std::uint64_t{});
+        }
     }
 
     /// Writes element `i` as the element loop writes it.
@@ -214,11 +240,6 @@ private:
         std::memcpy(&element, data_ + i * sizeof element, sizeof element);
         return element;
     }
-    /// Where part `part` of element `i` lies.
-    const std::byte* addressOf(std::size_t i, int part) const
-    {
-        return (hasPointers_ ? pointerAt(i) : data_ + i * stride_) + part * partSize_;
-    }
 
     /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
     /// length that is not one of a word array.
@@ -226,21 +247,6 @@ private:
     static constexpr std::uint32_t containerBytes(unsigned length)
     {
         return kContainerBytes[((length - 1) >> 3) & 7];
-    }
-
-    template <class Use>
-    void withContainer(Use use) const
-    {
-        switch (bytes_) {
-        case 1:
-            return use(std::uint8_t{});
-        case 2:
-            return use(std::uint16_t{});
-        case 4:
-            return use(std::uint32_t{});
-        default:
-            return use(std::uint64_t{});
-        }
     }
 
     // Left as they are until `describe` fills them, which costs a call as much as its arithmetic.
@@ -295,6 +301,10 @@ public:
     {
         return (value >= lowest_ && value <= highest_) || fitOutOfLine(value);
     }
+
+    /// The range of values that are stored as they are; empty where the output shifts every value.
+    Int lowest() const { return lowest_; }
+    Int highest() const { return highest_; }
 
     /// Logs a value of the output's type, and passes it on.
     Int logged(Int value) const

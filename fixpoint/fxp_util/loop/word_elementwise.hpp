@@ -1,0 +1,323 @@
+#pragma once
+
+// The element-wise calls of a few real elements, in machine words: conversion, accumulation and product. The
+// loop is chosen once a call for the integers that hold the operands, and it loads, computes and stores element
+// by element, in the order of the element loop: element i is read after element i - 1 has been stored, so an
+// output that overlaps an input gives what the element loop gives, and no element passes through memory of
+// ours. A scalar input is read once, before the first store, as the element loop reads it.
+//
+// All that the loop reads of the arrays is copied into values of its own first, which stores to the output
+// cannot change, so that it stays in registers. The loop leaves at the first value out of range, or at every
+// value where the client logs; the value is then fitted, reported and logged as the element loop does it, and
+// the loop goes on from the next element if the call goes on. So the loop over quiet elements calls nothing.
+
+#include "fxp_util/loop/word_arrays.hpp"
+
+namespace tarvon {
+
+/// Runs `use(Stored{}...)` with the integer type that holds the words of each array.
+template <class Use>
+[[gnu::always_inline]] inline void withContainers(Use use, const WordArray& array)
+{
+    array.withContainer(use);
+}
+template <class Use, class... Arrays>
+[[gnu::always_inline]] inline void withContainers(Use use, const WordArray& array, const Arrays&... arrays)
+{
+    array.withContainer([&]<class Stored>(Stored) {
+        withContainers([&]<class... Rest>(Rest...) { use(Stored{}, Rest{}...); }, arrays...);
+    });
+}
+
+/// How a loop reads the words of an input from integers of `Stored`: they lie `stride` bytes apart, or at
+/// element pointers that lie so. The bits above a word are not looked at; a word is extended from its sign bit,
+/// which is the bit in `sign`, or zero for an unsigned word.
+template <class Stored>
+class WordReader {
+public:
+    using Int = WordArray::Int;
+
+    /// A scalar input of a loop of several elements gives its one element at every index.
+    WordReader(const WordArray& in, std::size_t count)
+        : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
+          low_(lowMask<std::uint64_t>(in.word().length)),
+          sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
+          hasPointers_(in.hasPointers())
+    {}
+
+    /// Whether its elements lie side by side, one for each index.
+    bool isDense() const { return !hasPointers_ && stride_ == sizeof(Stored); }
+
+    /// The word of element `i`.
+    [[gnu::always_inline]] Int operator()(std::size_t i) const
+    {
+        const std::byte* element = data_ + i * stride_;
+        if (hasPointers_) [[unlikely]]
+            std::memcpy(&element, element, sizeof element);
+        return extended(element);
+    }
+    /// The same for a reader that is dense.
+    [[gnu::always_inline]] Int dense(std::size_t i) const { return extended(data_ + i * sizeof(Stored)); }
+
+private:
+    [[gnu::always_inline]] Int extended(const std::byte* element) const
+    {
+        Stored stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return static_cast<Int>(((std::uint64_t{stored} & low_) ^ sign_) - sign_);
+    }
+
+    const std::byte* data_;
+    std::size_t stride_;
+    std::uint64_t low_;
+    std::uint64_t sign_;
+    bool hasPointers_;
+};
+
+/// Where the values of an element-wise loop go: quiet values, in range, are stored in integers of `Stored`
+/// straight away, and the loop leaves at any other, which `settle` then fits, reports, logs and stores as the
+/// element loop does. Where the client logs, no value is quiet.
+template <class Stored>
+class WordStores {
+public:
+    using Int = WordArray::Int;
+
+    WordStores(const WordArray& out, const WordResults& results, bool logs)
+        : data_(const_cast<std::byte*>(out.data())), stride_(out.stride()), results_(results),
+          lowest_(results.lowest()),
+          span_(logs || results.lowest() > results.highest()
+                    ? 0
+                    : static_cast<std::uint64_t>(results.highest() - results.lowest()) + 1)
+    {}
+
+    bool isDense() const { return stride_ == sizeof(Stored); }
+
+    /// Runs `element(i)` for each index from 0 to `count` - 1 and stores the value it gives, until the call
+    /// stops. `kDense` says that the output is dense.
+    template <bool kDense, class Element>
+    [[gnu::always_inline]] void each(std::size_t count, Element element) const
+    {
+        // Copies that no store can change, so that they stay in registers.
+        std::byte* const data = data_;
+        const std::size_t stride = kDense ? sizeof(Stored) : stride_;
+        const Int lowest = lowest_;
+        const std::uint64_t span = span_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Int value = element(i);
+            if (static_cast<std::uint64_t>(value - lowest) < span) [[likely]] {
+                const auto stored = static_cast<Stored>(value);
+                std::memcpy(data + i * stride, &stored, sizeof stored);
+            } else {
+                return settleEach(i, value, count, element);
+            }
+        }
+    }
+
+    /// Fits, reports, logs and stores the value of element `i`; false where the call has stopped.
+    [[gnu::noinline]] bool settle(std::size_t i, Int value) const { return settleInLine(i, value); }
+
+private:
+    /// `settle`, where the count of an event after the first costs no call.
+    [[gnu::always_inline]] bool settleInLine(std::size_t i, Int value) const
+    {
+        if (!results_.fit(value))
+            return false;
+        const auto stored = static_cast<Stored>(results_.logged(value));
+        std::memcpy(data_ + i * stride_, &stored, sizeof stored);
+        return true;
+    }
+
+    /// Settles the value of element `i` and goes on with every element after it in the same way: once one
+    /// value has needed more than a store, the rest of a short call is likely to.
+    template <class Element>
+    [[gnu::noinline]] void settleEach(std::size_t i, Int value, std::size_t count, Element element) const
+    {
+        while (settleInLine(i, value) && ++i < count)
+            value = element(i);
+    }
+
+    std::byte* data_;
+    std::size_t stride_;
+    const WordResults& results_;
+    Int lowest_;
+    std::uint64_t span_; ///< The number of quiet values, from `lowest_` on.
+};
+
+/// Whether a scalar input of several outputs could be read again after an output has been stored over it. The
+/// element loop reads a scalar once, and the loops here read it at every index, so they leave such calls to it.
+inline bool isScalarStoredOver(const WordArray& in, const WordArray& out)
+{
+    if (in.width() == out.width() || out.width() < 2)
+        return false;
+    const auto element = reinterpret_cast<std::uintptr_t>(in.addressOf(0, 0));
+    const auto first = reinterpret_cast<std::uintptr_t>(out.data());
+    return element + sizeof(WordArray::Int) > first && element < first + out.width() * out.stride();
+}
+
+/// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
+/// dense and rounding takes one addition, else in their general form, and the rounder with them.
+template <class Loop, class... Readers>
+[[gnu::always_inline]] inline void withReaders(bool isOutputDense, const WordRounder& round, Loop loop,
+                                               const Readers&... readers)
+{
+    if (isOutputDense && round.hasConstantAddend() && (readers.isDense() && ...)) [[likely]] {
+        const WordRounder rounder = round;
+        return loop(
+            std::true_type{}, [rounder](WordArray::Int value) { return rounder.withConstantAddend(value); },
+            [readers](std::size_t i) { return readers.dense(i); }...);
+    }
+    const WordRounder rounder = round;
+    loop(
+        std::false_type{}, [rounder](WordArray::Int value) { return rounder(value); },
+        [readers](std::size_t i) { return readers(i); }...);
+}
+
+/// Whether every term cast from `in` into `out` with `shift` is in range, so that a sum needs no test of its
+/// terms. A term of magnitude up to 2^m rounds to at most 2^(m - right); one that is not rounded is any value
+/// of its word.
+inline bool termsStayInRange(Word in, Word out, const Shift& shift)
+{
+    if (shift.left != 0 || (in.isSigned && !out.isSigned))
+        return false;
+    if (shift.right == 0)
+        return in.magnitudeBits() <= out.magnitudeBits() && (in.isSigned || in.length <= out.length);
+    return std::max(in.magnitudeBits() - shift.right, 0) < out.magnitudeBits();
+}
+
+/// y = u, cast into y's type; a scalar input is cast anew for each output.
+[[gnu::always_inline]] inline bool convertRealInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                      const void* u, const fxpArrayProp_tag* uProp)
+{
+    using Int = WordArray::Int;
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()) ||
+        isScalarStoredOver(in, out))
+        return false;
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<Int>)
+        return false;
+    if (call.stopped())
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults results(call, out, shift.left, nullptr, logs);
+    const WordRounder round(shift.right, call.modes().rounding);
+    const std::size_t count = out.width();
+    withContainers(
+        [&]<class OutStored, class InStored>(OutStored, InStored) {
+            const WordStores<OutStored> stores(out, results, logs);
+            withReaders(
+                stores.isDense(), round,
+                [&](auto isDense, auto rounded, auto x) {
+                    stores.template each<isDense()>(count, [=](std::size_t i) { return rounded(x(i)); });
+                },
+                WordReader<InStored>(in, count));
+        },
+        out, in);
+    return true;
+}
+
+/// y = a * b. A scalar input enters every product.
+[[gnu::always_inline]] inline bool multiplyRealInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                       const void* a, const fxpArrayProp_tag* aProp,
+                                                       const void* b, const fxpArrayProp_tag* bProp)
+{
+    using Int = WordArray::Int;
+    WordArray out;
+    WordArray left;
+    WordArray right;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
+        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
+        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
+        isScalarStoredOver(left, out) || isScalarStoredOver(right, out))
+        return false;
+    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
+                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<Int>)
+        return false;
+    if (call.stopped())
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordRounder round(shift.right, call.modes().rounding);
+    const WordResults results(call, out, shift.left, nullptr, logs);
+    const std::size_t count = out.width();
+    withContainers(
+        [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
+            const WordStores<OutStored> stores(out, results, logs);
+            withReaders(
+                stores.isDense(), round,
+                [&](auto isDense, auto rounded, auto first, auto second) {
+                    stores.template each<isDense()>(
+                        count, [=](std::size_t i) { return rounded(first(i) * second(i)); });
+                },
+                WordReader<LeftStored>(left, count), WordReader<RightStored>(right, count));
+        },
+        out, left, right);
+    return true;
+}
+
+/// y += u, or y -= u, for all outputs or the first only. A scalar input is cast and logged once.
+[[gnu::always_inline]] inline bool accumulateRealInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
+                                                         const void* u, const fxpArrayProp_tag* uProp,
+                                                         bool subtract, bool firstOnly)
+{
+    using Int = WordArray::Int;
+    WordArray out;
+    WordArray in;
+    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
+        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
+        !(firstOnly || expandsTo(in.width(), out.width())))
+        return false;
+    const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<Int>)
+        return false;
+    if (call.stopped())
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+
+    // The one element of a first-only sum is the first of each array, whatever the widths say.
+    const std::size_t count = firstOnly ? 1 : out.width();
+    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    const WordResults terms(call, out, shift.left, nullptr, logs);
+    const WordResults sums(call, out, 0, nullptr, logs);
+    const WordRounder round(shift.right, call.modes().rounding);
+    const bool isScalar = !firstOnly && in.width() != count;
+    withContainers(
+        [&]<class OutStored, class InStored>(OutStored, InStored) {
+            const WordReader<InStored> x(in, isScalar ? 0 : count);
+            const WordReader<OutStored> totals(out, count);
+            const WordStores<OutStored> stores(out, sums, logs);
+            if (isScalar || logs || !termsStayInRange(in.word(), out.word(), shift)) {
+                // Terms that may need the client are cast, fitted and logged one by one.
+                Int scalarTerm = 0;
+                for (std::size_t i = 0; i < count; ++i) {
+                    Int value = scalarTerm;
+                    if (!isScalar || i == 0) {
+                        value = round(x(i));
+                        if (!terms.fit(value))
+                            return;
+                        scalarTerm = value = terms.logged(value);
+                    }
+                    if (!stores.settle(i, totals(i) + (subtract ? -value : value)))
+                        return;
+                }
+                return;
+            }
+            withReaders(
+                stores.isDense(), round,
+                [&](auto isDense, auto rounded, auto term, auto total) {
+                    stores.template each<isDense()>(count, [=](std::size_t i) {
+                        const Int value = rounded(term(i));
+                        return total(i) + (subtract ? -value : value);
+                    });
+                },
+                x, totals);
+        },
+        out, in);
+    return true;
+}
+
+} // namespace tarvon
