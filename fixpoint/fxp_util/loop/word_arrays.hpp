@@ -264,7 +264,7 @@ private:
 /// Fits results into an output's word with the call's overflow mode and logs them as the output does.
 class WordResults {
 public:
-    using Int = WordArray::Int;
+    using Int = std::int64_t;
 
     /// Results are logged in the output's storage type, or in `logType`.
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType = nullptr)
@@ -272,12 +272,15 @@ public:
     {}
     /// The same where it is known whether the client logs.
     WordResults(Call& call, const WordArray& out, int leftShift, const fxpDataTypeProp* logType, bool logs)
-        : call_(call), out_(out), logType_(logType), leftShift_(leftShift), logs_(logs)
+        : WordResults(call, out.word(), logType ? *logType : out.storageType(), leftShift, logs)
+    {}
+    /// Results of the word `out`, logged in `logType`, which must outlive them.
+    WordResults(Call& call, Word out, const fxpDataTypeProp& logType, int leftShift, bool logs)
+        : call_(call), word_(out), logType_(logType), leftShift_(leftShift), logs_(logs)
     {
         // A shifted value always takes the slow way: no value lies from 1 up to 0.
-        const Word word = out.word();
-        highest_ = leftShift == 0 ? static_cast<Int>(lowMask<std::uint64_t>(word.magnitudeBits())) : 0;
-        lowest_ = leftShift != 0 ? 1 : word.isSigned ? -highest_ - 1 : 0;
+        highest_ = leftShift == 0 ? static_cast<Int>(lowMask<std::uint64_t>(out.magnitudeBits())) : 0;
+        lowest_ = leftShift != 0 ? 1 : out.isSigned ? -highest_ - 1 : 0;
     }
 
     /// Fits a rounded value, shifted left, into the word. Returns false, having reported it, where a value out
@@ -310,7 +313,7 @@ public:
     Int logged(Int value) const
     {
         if (logs_) [[unlikely]]
-            addToLog(call_, out_, logType_, value);
+            addToLog(call_, word_, logType_, value);
         return value;
     }
 
@@ -336,25 +339,24 @@ private:
             call_.reportOutOfRange(overflow);
             return {value, !call_.stopped()};
         }
-        const Fitter<Int> fit(out_.word(), leftShift_, overflow);
+        const Fitter<Int> fit(word_, leftShift_, overflow);
         if (fit.holds(value))
             return {fit(value), true};
         call_.reportOutOfRange(fit.overflow());
         return {fit(value), !call_.stopped()};
     }
 
-    Int wrapped(Int value) const { return out_.word().valueOf<Int>(fromBits(std::uint64_t(value))); }
+    Int wrapped(Int value) const { return word_.valueOf<Int>(fromBits(std::uint64_t(value))); }
 
-    [[gnu::noinline]] static void addToLog(const Call& call, const WordArray& out, const fxpDataTypeProp* type,
-                                           Int value)
+    [[gnu::noinline]] static void addToLog(const Call& call, Word word, const fxpDataTypeProp& type, Int value)
     {
-        const MinMaxLog logged(call, type ? *type : out.storageType());
-        logged(out.word().wrap(static_cast<UInt128>(value)));
+        const MinMaxLog logged(call, type);
+        logged(word.wrap(static_cast<UInt128>(value)));
     }
 
     Call& call_;
-    const WordArray& out_;
-    const fxpDataTypeProp* logType_; ///< Null for the output's storage type.
+    Word word_;
+    const fxpDataTypeProp& logType_;
     int leftShift_;
     bool logs_;
     Int lowest_; ///< The range of values that are stored as they are.

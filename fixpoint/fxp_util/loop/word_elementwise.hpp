@@ -12,17 +12,18 @@
 // the loop goes on from the next element if the call goes on. So the loop over quiet elements calls nothing.
 
 #include "fxp_util/loop/word_arrays.hpp"
+#include "fxp_util/loop/word_span.hpp"
 
 namespace tarvon {
 
 /// Runs `use(Stored{}...)` with the integer type that holds the words of each array.
 template <class Use>
-[[gnu::always_inline]] inline void withContainers(Use use, const WordArray& array)
+[[gnu::always_inline]] inline void withContainers(Use use, const WordSpan& array)
 {
     array.withContainer(use);
 }
 template <class Use, class... Arrays>
-[[gnu::always_inline]] inline void withContainers(Use use, const WordArray& array, const Arrays&... arrays)
+[[gnu::always_inline]] inline void withContainers(Use use, const WordSpan& array, const Arrays&... arrays)
 {
     array.withContainer([&]<class Stored>(Stored) {
         withContainers([&]<class... Rest>(Rest...) { use(Stored{}, Rest{}...); }, arrays...);
@@ -35,10 +36,10 @@ template <class Use, class... Arrays>
 template <class Stored>
 class WordReader {
 public:
-    using Int = WordArray::Int;
+    using Int = WordSpan::Int;
 
     /// A scalar input of a loop of several elements gives its one element at every index.
-    WordReader(const WordArray& in, std::size_t count)
+    WordReader(const WordSpan& in, std::size_t count)
         : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
           low_(lowMask<std::uint64_t>(in.word().length)),
           sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
@@ -80,9 +81,9 @@ private:
 template <class Stored>
 class WordStores {
 public:
-    using Int = WordArray::Int;
+    using Int = WordSpan::Int;
 
-    WordStores(const WordArray& out, const WordResults& results, bool logs)
+    WordStores(const WordSpan& out, const WordResults& results, bool logs)
         : data_(const_cast<std::byte*>(out.data())), stride_(out.stride()), results_(results),
           lowest_(results.lowest()),
           span_(logs || results.lowest() > results.highest()
@@ -95,15 +96,16 @@ public:
     /// Runs `element(i)` for each index from 0 to `count` - 1 and stores the value it gives, until the call
     /// stops. `kDense` says that the output is dense.
     template <bool kDense, class Element>
-    [[gnu::always_inline]] void each(std::size_t count, Element element) const
+    [[gnu::always_inline]] void each(std::size_t count, const Element& element) const
     {
         // Copies that no store can change, so that they stay in registers.
+        const Element quiet = element;
         std::byte* const data = data_;
         const std::size_t stride = kDense ? sizeof(Stored) : stride_;
         const Int lowest = lowest_;
         const std::uint64_t span = span_;
         for (std::size_t i = 0; i < count; ++i) {
-            const Int value = element(i);
+            const Int value = quiet(i);
             if (static_cast<std::uint64_t>(value - lowest) < span) [[likely]] {
                 const auto stored = static_cast<Stored>(value);
                 std::memcpy(data + i * stride, &stored, sizeof stored);
@@ -130,7 +132,7 @@ private:
     /// Settles the value of element `i` and goes on with every element after it in the same way: once one
     /// value has needed more than a store, the rest of a short call is likely to.
     template <class Element>
-    [[gnu::noinline]] void settleEach(std::size_t i, Int value, std::size_t count, Element element) const
+    [[gnu::noinline]] void settleEach(std::size_t i, Int value, std::size_t count, const Element& element) const
     {
         while (settleInLine(i, value) && ++i < count)
             value = element(i);
@@ -145,13 +147,13 @@ private:
 
 /// Whether a scalar input of several outputs could be read again after an output has been stored over it. The
 /// element loop reads a scalar once, and the loops here read it at every index, so they leave such calls to it.
-inline bool isScalarStoredOver(const WordArray& in, const WordArray& out)
+inline bool isScalarStoredOver(const WordSpan& in, const WordSpan& out)
 {
     if (in.width() == out.width() || out.width() < 2)
         return false;
-    const auto element = reinterpret_cast<std::uintptr_t>(in.addressOf(0, 0));
+    const auto element = reinterpret_cast<std::uintptr_t>(in.addressOf(0));
     const auto first = reinterpret_cast<std::uintptr_t>(out.data());
-    return element + sizeof(WordArray::Int) > first && element < first + out.width() * out.stride();
+    return element + sizeof(WordSpan::Int) > first && element < first + out.width() * out.stride();
 }
 
 /// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
@@ -163,12 +165,12 @@ template <class Loop, class... Readers>
     if (isOutputDense && round.hasConstantAddend() && (readers.isDense() && ...)) [[likely]] {
         const WordRounder rounder = round;
         return loop(
-            std::true_type{}, [rounder](WordArray::Int value) { return rounder.withConstantAddend(value); },
+            std::true_type{}, [rounder](WordSpan::Int value) { return rounder.withConstantAddend(value); },
             [readers](std::size_t i) { return readers.dense(i); }...);
     }
     const WordRounder rounder = round;
     loop(
-        std::false_type{}, [rounder](WordArray::Int value) { return rounder(value); },
+        std::false_type{}, [rounder](WordSpan::Int value) { return rounder(value); },
         [readers](std::size_t i) { return readers(i); }...);
 }
 
@@ -188,12 +190,11 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 [[gnu::always_inline]] inline bool convertRealInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                       const void* u, const fxpArrayProp_tag* uProp)
 {
-    using Int = WordArray::Int;
-    WordArray out;
-    WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) || !expandsTo(in.width(), out.width()) ||
-        isScalarStoredOver(in, out))
+    using Int = WordSpan::Int;
+    WordSpan out;
+    WordSpan in;
+    if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(u, uProp, true, in) ||
+        !expandsTo(in.width(), out.width()) || isScalarStoredOver(in, out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<Int>)
@@ -202,7 +203,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
-    const WordResults results(call, out, shift.left, nullptr, logs);
+    const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
     const WordRounder round(shift.right, call.modes().rounding);
     const std::size_t count = out.width();
     withContainers(
@@ -224,15 +225,14 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                                                        const void* a, const fxpArrayProp_tag* aProp,
                                                        const void* b, const fxpArrayProp_tag* bProp)
 {
-    using Int = WordArray::Int;
-    WordArray out;
-    WordArray left;
-    WordArray right;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true) ||
-        !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true) ||
-        !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
-        isScalarStoredOver(left, out) || isScalarStoredOver(right, out))
+    using Int = WordSpan::Int;
+    WordSpan out;
+    WordSpan left;
+    WordSpan right;
+    if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(a, aProp, true, left) ||
+        !WordSpan::read(b, bProp, true, right) || !expandsTo(left.width(), out.width()) ||
+        !expandsTo(right.width(), out.width()) || isScalarStoredOver(left, out) ||
+        isScalarStoredOver(right, out))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -243,7 +243,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
     const WordRounder round(shift.right, call.modes().rounding);
-    const WordResults results(call, out, shift.left, nullptr, logs);
+    const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
     const std::size_t count = out.width();
     withContainers(
         [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
@@ -265,11 +265,10 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                                                          const void* u, const fxpArrayProp_tag* uProp,
                                                          bool subtract, bool firstOnly)
 {
-    using Int = WordArray::Int;
-    WordArray out;
-    WordArray in;
-    if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out) ||
-        !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true) ||
+    using Int = WordSpan::Int;
+    WordSpan out;
+    WordSpan in;
+    if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(u, uProp, true, in) ||
         !(firstOnly || expandsTo(in.width(), out.width())))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
@@ -281,8 +280,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     // The one element of a first-only sum is the first of each array, whatever the widths say.
     const std::size_t count = firstOnly ? 1 : out.width();
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
-    const WordResults terms(call, out, shift.left, nullptr, logs);
-    const WordResults sums(call, out, 0, nullptr, logs);
+    const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
+    const WordResults sums(call, out.word(), out.storageType(), 0, logs);
     const WordRounder round(shift.right, call.modes().rounding);
     const bool isScalar = !firstOnly && in.width() != count;
     withContainers(

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "fxp_util/derived_types.hpp"
+#include "fxp_util/loop/lanes.hpp"
+#include "fxp_util/scalar/word.hpp"
+
+#include <tarvon/array_descriptor.hpp>
+
+#include <bit>
+#include <cstring>
+
+namespace tarvon {
+
+/// What an element-wise loop needs of a real array of a binary-point type of up to 62 bits, so that the sum or
+/// difference of two of its values fits a machine word, read from its descriptor in one pass. An input may also
+/// be given by element pointers.
+class WordSpan {
+public:
+    using Int = std::int64_t;
+
+    /// Longer arrays go to lanes.
+    static constexpr std::size_t kMaxWidth = Block::kMinSize - 1;
+    static constexpr int kMaxWordLength = kBits<Int> - 2;
+
+    /// Reads the arguments into `span` if they describe such an array of 1 to `kMaxWidth` elements; an input
+    /// may have element pointers. Null arguments, which the general way refuses, do not.
+    [[gnu::always_inline]] static bool read(const void* data, const fxpArrayProp_tag* prop, bool isInput,
+                                            WordSpan& span)
+    {
+        if (!data || !prop || !prop->operationDataType)
+            return false;
+        const fxpDataTypeProp& type = *prop->operationDataType;
+        const auto length = static_cast<unsigned>(type.wordLength);
+        const std::uint32_t bytes = kContainerBytes[((length - 1) >> 3) & 7];
+        // The bit patterns of a slope of one and a bias of zero; a bias of minus zero takes the general way.
+        const bool isBinaryPoint =
+            ((std::bit_cast<std::uint64_t>(type.slopeAdjustment) ^ std::bit_cast<std::uint64_t>(1.0)) |
+             std::bit_cast<std::uint64_t>(type.bias)) == 0;
+        const auto layout =
+            static_cast<std::uint32_t>(prop->isDiscontiguous) | (prop->isComplex != 0 ? 2u : 0u);
+        if (prop->width - 1 >= kMaxWidth || layout > (isInput ? 1u : 0u) || !type.isFixedPoint() ||
+            length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint || prop->dtSize < bytes)
+            return false;
+        span.data_ = static_cast<std::byte*>(const_cast<void*>(data));
+        span.width_ = prop->width;
+        span.prop_ = prop;
+        span.hasPointers_ = layout != 0;
+        span.stride_ = layout != 0                        ? sizeof(const std::byte*)
+                       : prop->dtSize == FXP_UNKNOWN_SIZE ? bytes
+                                                          : prop->dtSize;
+        span.bytes_ = static_cast<std::uint8_t>(bytes);
+        span.word_.length = static_cast<int>(length);
+        span.word_.isSigned = type.isSigned();
+        return true;
+    }
+
+    std::size_t width() const { return width_; }
+    Word word() const { return word_; }
+    std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
+    /// The type that results are logged in.
+    const fxpDataTypeProp& storageType() const
+    {
+        return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
+    }
+    std::byte* data() const { return data_; }
+    /// From one element to the next, or to the next element pointer.
+    std::size_t stride() const { return stride_; }
+    bool hasPointers() const { return hasPointers_; }
+
+    /// Where element `i` lies.
+    const std::byte* addressOf(std::size_t i) const
+    {
+        const std::byte* element = data_ + i * stride_;
+        if (hasPointers_)
+            std::memcpy(&element, element, sizeof element);
+        return element;
+    }
+
+    /// Runs `use(Stored{})` with the unsigned integer that holds a stored integer.
+    template <class Use>
+    [[gnu::always_inline]] void withContainer(Use use) const
+    {
+        switch (bytes_) {
+        case 1:
+            return use(std::uint8_t{});
+        case 2:
+            return use(std::uint16_t{});
+        case 4:
+            return use(std::uint32_t{});
+        default:
+            return use(std::uint64_t{});
+        }
+    }
+
+private:
+    /// The bytes of the integer that holds a word, by (length - 1) / 8; any value for a length that is not one
+    /// of a word span.
+    static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
+
+    // Left as they are until `read` fills them.
+    std::byte* data_;
+    std::size_t width_;
+    std::size_t stride_;
+    const fxpArrayProp_tag* prop_;
+    Word word_{kOneBitType};
+    std::uint8_t bytes_;
+    bool hasPointers_;
+};
+
+} // namespace tarvon
