@@ -62,7 +62,7 @@ void count(size_t row, const char* side, Repeat repeat)
 std::optional<double> check(size_t row, fxpBlockProperties* bp, Calls& calls)
 {
     const Step& step = kSteps[row];
-    fxpSetBlockPropertiesDefault(bp);
+    bindClient(bp, step.data);
     calls = step.make(step.count, step.data);
     calls.library(bp, kSets);
     const int64_t events = calls.byHand(kSets);

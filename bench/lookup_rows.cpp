@@ -194,6 +194,60 @@ auto extrapolating(Segment segment)
 
 constexpr fxpDataTypeProp kS16{true, 16, 12};
 constexpr fxpDataTypeProp kS32{true, 32, 28};
+constexpr fxpDataTypeProp kInteger16{true, 16, 0};
+
+/// How the inputs of a long lookup move: as a simulated signal does, slowly up and down over the breakpoints,
+/// or at random between them.
+enum class Inputs { Sweep, Random };
+
+constexpr std::size_t kLongLookup = 65536;
+
+/// Plain signed 16-bit integers between 64 uneven breakpoints, against the function an engineer would write
+/// with `std::upper_bound`, which the processor's branch predictor learns on a sweep.
+Contest longLookup(Inputs inputs)
+{
+    Signal<int16_t> x(kInteger16, kBreakpoints);
+    Signal<int16_t> table(kInteger16, kBreakpoints);
+    Signal<int16_t> u(kInteger16, kLongLookup);
+    std::mt19937_64 engine(inputs == Inputs::Sweep ? 1 : 2);
+    std::uniform_int_distribution<int> draw(-16000, 16000);
+    std::ranges::generate(x.data, [&] { return static_cast<int16_t>(draw(engine)); });
+    std::ranges::sort(x.data);
+    for (std::size_t k = 1; k < kBreakpoints; ++k)
+        x.data[k] = std::max<int16_t>(x.data[k], static_cast<int16_t>(x.data[k - 1] + 1));
+    std::ranges::generate(table.data, [&] { return static_cast<int16_t>(draw(engine) / 4); });
+    const double first = x.data.front();
+    const double last = x.data.back();
+    std::uniform_int_distribution<int> inside(x.data.front(), x.data.back());
+    for (std::size_t i = 0; i < kLongLookup; ++i) {
+        // Two slow periods of a triangle over the breakpoints.
+        const double phase = std::fmod(2.0 * static_cast<double>(i) / kLongLookup, 1.0);
+        const double triangle = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
+        u.data[i] = static_cast<int16_t>(
+            inputs == Inputs::Sweep ? std::lround(first + (last - first) * triangle) : inside(engine));
+    }
+    return contest(
+        Signal<int16_t>(kInteger16, kLongLookup),
+        [=](fxpBlockProperties* bp, int16_t* y, auto yProp) {
+            fxpLook1DInterp(bp, y, yProp, u.data.data(), u.prop(), x.data.data(), x.prop(), table.data.data(),
+                            table.prop(), &kNearestSaturate);
+        },
+        [=](int16_t* y) {
+            int events = 0;
+            const int16_t* xs = x.data.data();
+            const int16_t* ys = table.data.data();
+            for (std::size_t i = 0; i < kLongLookup; ++i) {
+                const int16_t input = u.data[i];
+                if (input <= xs[0] || input >= xs[kBreakpoints - 1]) {
+                    y[i] = ys[input <= xs[0] ? 0 : kBreakpoints - 1];
+                    continue;
+                }
+                const auto high = static_cast<std::size_t>(std::upper_bound(xs, xs + kBreakpoints, input) - xs);
+                y[i] = segment16(input, xs[high - 1], xs[high], ys[high - 1], ys[high], events);
+            }
+            return events;
+        });
+}
 
 const Rows rows{
     {kFirstRow, 3, [] { return signed16(); }},
@@ -210,6 +264,8 @@ const Rows rows{
      [] { return lookup<int16_t>(kS16, fxpLook1DInterpExtrap, extrapolating<int16_t>(segment16)); }},
     {"interpolate, extrapolating s32.28", 2,
      [] { return lookup<int32_t>(kS32, fxpLook1DInterpExtrap, extrapolating<int32_t>(segment32)); }},
+    {"1-D lookup s16, 65,536 values, slow sweep", 1.75, [] { return longLookup(Inputs::Sweep); }, kLongLookup},
+    {"1-D lookup s16, 65,536 values, at random", 1, [] { return longLookup(Inputs::Random); }, kLongLookup},
 };
 
 } // namespace

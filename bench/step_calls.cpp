@@ -93,7 +93,23 @@ Calls both(std::shared_ptr<const void> inputs, std::vector<Out> output, Library 
             [outputs] { return outputs->ours == outputs->theirs; }, std::move(inputs)};
 }
 
+/// A caller's client that hands every error back and keeps the extremes of the results.
+struct LoggingCaller : fxpClientProp {
+    void receiveFatalError(cvsvDiagnosticImpl*&) override {}
+    void receiveDiagnosticWarning(cvsvDiagnosticImpl*&) override {}
+    void* callHostBlockCallback() override { return nullptr; }
+    fxpClientProp* clone() const override { return new LoggingCaller(*this); }
+};
+
 } // namespace
+
+void bindClient(fxpBlockProperties* bp, Data data)
+{
+    if (data != Data::Logged)
+        return fxpSetBlockPropertiesDefault(bp);
+    bp->setFxpClientProp(new LoggingCaller);
+    bp->getFxpClientProp()->getFxpLogs()->logMode = FXP_LOG_MIN_MAX;
+}
 
 Calls multiply(size_t count, Data data)
 {
@@ -238,28 +254,33 @@ Calls lookUp(size_t count, Data data)
         });
 }
 
-const Step kSteps[21] = {
+// The goals are about 1.25 times the instructions of a function that makes every check and step that the
+// library makes, with the same arithmetic, events and stop test.
+const Step kSteps[24] = {
     {"multiply s16.12, 1 element", 260, 4, multiply, 1},
-    {"multiply s16.12, 4 elements", 380, 3, multiply, 4},
-    {"multiply s16.12, 8 elements", 540, 3, multiply, 8},
-    {"multiply s16.12, 15 elements", 820, 3, multiply, 15},
-    {"convert s32.24 to s16.12, 1 element", 200, 4, convert, 1},
-    {"convert s32.24 to s16.12, 4 elements", 320, 3, convert, 4},
-    {"convert s32.24 to s16.12, 8 elements", 480, 3, convert, 8},
-    {"accumulate s16.12, 1 element", 240, 4, accumulate, 1},
-    {"accumulate s16.12, 4 elements", 360, 3, accumulate, 4},
-    {"accumulate s16.12, 8 elements", 520, 3, accumulate, 8},
-    {"dot product Q15 into s40.30, 8 taps", 300, 3, dot, 8},
-    {"dot product Q15 into s40.30, 31 taps", 450, 2, dot, 31},
-    {"dot product Q15 into s40.30, 64 taps", 600, 2, dot, 64},
-    {"complex multiply s16.12, 1 element", 400, 3, complexMultiply, 1},
-    {"complex multiply s16.12, 4 elements", 700, 2, complexMultiply, 4},
-    {"1-D lookup s16, 1 value", 600, 4, lookUp, 1},
-    {"1-D lookup s16, 16 values", 3600, 2, lookUp, 16},
-    {"1-D lookup s16, 1,024 values", 225000, 2, lookUp, 1024},
-    {"loud: multiply s16.12, 8 elements", 1180, 6, multiply, 8, Data::Loud},
-    {"loud: convert s32.24 to s16.12, 8 elements", 1120, 6, convert, 8, Data::Loud},
-    {"loud: accumulate s16.12, 8 elements", 1160, 6, accumulate, 8, Data::Loud},
+    {"multiply s16.12, 4 elements", 330, 3, multiply, 4},
+    {"multiply s16.12, 8 elements", 420, 3, multiply, 8},
+    {"multiply s16.12, 15 elements", 580, 3, multiply, 15},
+    {"convert s32.24 to s16.12, 1 element", 190, 4, convert, 1},
+    {"convert s32.24 to s16.12, 4 elements", 235, 3, convert, 4},
+    {"convert s32.24 to s16.12, 8 elements", 295, 3, convert, 8},
+    {"accumulate s16.12, 1 element", 185, 4, accumulate, 1},
+    {"accumulate s16.12, 4 elements", 230, 3, accumulate, 4},
+    {"accumulate s16.12, 8 elements", 295, 3, accumulate, 8},
+    {"dot product Q15 into s40.30, 8 taps", 295, 3, dot, 8},
+    {"dot product Q15 into s40.30, 31 taps", 490, 2, dot, 31},
+    {"dot product Q15 into s40.30, 64 taps", 560, 2, dot, 64},
+    {"complex multiply s16.12, 1 element", 320, 3, complexMultiply, 1},
+    {"complex multiply s16.12, 4 elements", 520, 2, complexMultiply, 4},
+    {"1-D lookup s16, 1 value", 450, 4, lookUp, 1},
+    {"1-D lookup s16, 16 values", 3050, 2, lookUp, 16},
+    {"1-D lookup s16, 1,024 values", 180000, 2, lookUp, 1024},
+    {"loud: multiply s16.12, 8 elements", 700, 6, multiply, 8, Data::Loud},
+    {"loud: convert s32.24 to s16.12, 8 elements", 650, 6, convert, 8, Data::Loud},
+    {"loud: accumulate s16.12, 8 elements", 700, 6, accumulate, 8, Data::Loud},
+    {"logged: multiply s16.12, 8 elements", 660, 0, multiply, 8, Data::Logged},
+    {"logged: convert s32.24 to s16.12, 8 elements", 540, 0, convert, 8, Data::Logged},
+    {"logged: 1-D lookup s16, 16 values", 3530, 0, lookUp, 16, Data::Logged},
 };
 
 } // namespace bench::step

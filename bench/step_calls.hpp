@@ -18,8 +18,12 @@ namespace bench::step {
 inline constexpr std::size_t kSets = 64;
 
 /// Quiet data raise no event. Loud data saturate every result: their stored integers have the two bits below
-/// the sign bit set, 0x6000 in 16 bits.
-enum class Data { Quiet, Loud };
+/// the sign bit set, 0x6000 in 16 bits. Logged data are quiet, and go to a caller's own client that logs the
+/// extremes of every result; the others go to the library's default client.
+enum class Data { Quiet, Loud, Logged };
+
+/// Gives the context the client that the data go to.
+void bindClient(fxpBlockProperties* bp, Data data);
 
 /// Both sides of a row. Each makes `calls` calls in a plain loop, the call k on the set k mod `kSets`, and
 /// writes to an output of its own.
@@ -54,6 +58,6 @@ Calls complexMultiply(std::size_t count, Data data);
 Calls lookUp(std::size_t count, Data data);
 
 /// Every row, in the order of the tables.
-extern const Step kSteps[21];
+extern const Step kSteps[24];
 
 } // namespace bench::step

@@ -24,7 +24,10 @@ Contest timed(const step::Step& row)
 std::vector<Row> stepRows()
 {
     std::vector<Row> rows;
-    for (const step::Step& row : step::kSteps)
+    for (const step::Step& row : step::kSteps) {
+        // The library's default client is timed; the logging rows are counted alone.
+        if (row.data == step::Data::Logged)
+            continue;
         rows.push_back({row.name,
                         row.limit,
                         [&row] { return timed(row); },
@@ -32,6 +35,7 @@ std::vector<Row> stepRows()
                         {},
                         false,
                         step::kSets * row.count});
+    }
     return rows;
 }
 

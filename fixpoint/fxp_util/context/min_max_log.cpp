@@ -1,10 +1,12 @@
 #include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/loop/word_elementwise.hpp"
 
 #include <tarvon/fat_scalar.hpp>
 #include <tarvon/features.hpp>
 #include <tarvon/instrumentation.hpp>
 #include <tarvon/scalar_values.hpp>
 
+#include <bit>
 #include <cmath>
 
 using namespace tarvon;
@@ -49,6 +51,23 @@ void update(fxpLogStruct_tag& record, const fxpDataTypeProp& type, double value)
 void MinMaxLog::add(fxpScalarOversized value) const
 {
     update(*record_, type_, fhpConvertFat2RwvDbl(&value, &type_));
+}
+
+void ExtremesLog::write(fxpLogStruct_tag& record, const fxpDataTypeProp& type, const FoldedExtremes& folded)
+{
+    // A normal power of two, whose products with integers of up to 53 bits are exact.
+    const auto weight = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + type.fixedExponent) << 52);
+    updateExtremes(record, static_cast<double>(folded.lowest) * weight);
+    updateExtremes(record, static_cast<double>(folded.highest) * weight);
+    CVFEAT_FxpAdvancedInstrumentation->countUses(folded.count);
+    if (CVFEAT_FxpAdvancedInstrumentation->value() == 0)
+        return;
+    const bool hasFraction =
+        type.fixedExponent < 0 && (folded.bits & lowMask<std::uint64_t>(-type.fixedExponent)) != 0;
+    if (type.fixedExponent == 0)
+        record.isAlwaysInteger = 1;
+    else if (record.isAlwaysInteger != -1)
+        record.isAlwaysInteger = hasFraction ? -1 : 1;
 }
 
 fxpScalarOversized MinMaxLog::extremesOnly(fxpScalarOversized value) const

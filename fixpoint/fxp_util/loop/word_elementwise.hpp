@@ -14,6 +14,8 @@
 #include "fxp_util/loop/word_arrays.hpp"
 #include "fxp_util/loop/word_span.hpp"
 
+#include <limits>
+
 namespace tarvon {
 
 /// Runs `use(Stored{}...)` with the integer type that holds the words of each array.
@@ -75,21 +77,63 @@ private:
     bool hasPointers_;
 };
 
+/// The extremes of the stored integers of results, folded in registers, and whether any had a fraction.
+struct FoldedExtremes {
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    std::uint64_t bits = 0; ///< All stored integers or-ed together.
+    std::size_t count = 0;
+
+    [[gnu::always_inline]] void add(std::int64_t value)
+    {
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        bits |= static_cast<std::uint64_t>(value);
+    }
+};
+
+/// Writes folded results into the client's log record as logging each of them would have written it: each
+/// value's real-world value is its stored integer times 2^exponent, exactly, so the least and the greatest of
+/// them are those of the least and the greatest stored integer, and a value has a fraction where one of the
+/// bits below the binary point is set. The always-integer step reads its switch once for each value.
+class ExtremesLog {
+public:
+    /// Whether results of `word`, logged in `type`, can be folded: `type` is that word with a binary point,
+    /// of at most 53 bits so that each value is a double, and an exponent that keeps each a normal one.
+    static bool folds(Word word, const fxpDataTypeProp& type)
+    {
+        return type.isFixedPoint() && type.wordLength == word.length && type.isSigned() == word.isSigned &&
+               word.length <= 53 && type.fixedExponent >= -960 && type.fixedExponent <= 960 &&
+               std::bit_cast<std::uint64_t>(type.slopeAdjustment) == std::bit_cast<std::uint64_t>(1.0) &&
+               std::bit_cast<std::uint64_t>(type.bias) == 0;
+    }
+
+    /// `record` is the log of a client that logs extremes, and the type must be one that `folds`.
+    [[gnu::noinline]] static void write(fxpLogStruct_tag& record, const fxpDataTypeProp& type,
+                                        const FoldedExtremes& folded);
+};
+
 /// Where the values of an element-wise loop go: quiet values, in range, are stored in integers of `Stored`
 /// straight away, and the loop leaves at any other, which `settle` then fits, reports, logs and stores as the
-/// element loop does. Where the client logs, no value is quiet.
+/// element loop does. Where the client logs, quiet values are folded into their extremes, which are written to
+/// the log before anything else can read it; a log that cannot be folded makes no value quiet.
 template <class Stored>
 class WordStores {
 public:
     using Int = WordSpan::Int;
 
-    WordStores(const WordSpan& out, const WordResults& results, bool logs)
-        : data_(const_cast<std::byte*>(out.data())), stride_(out.stride()), results_(results),
-          lowest_(results.lowest()),
-          span_(logs || results.lowest() > results.highest()
+    /// `record` is the client's log if it logs extremes, else null.
+    WordStores(fxpLogStruct_tag* record, const WordSpan& out, const WordResults& results)
+        : data_(const_cast<std::byte*>(out.data())), stride_(out.stride()), results_(results), record_(record),
+          logType_(out.storageType()), lowest_(results.lowest()),
+          span_(results.lowest() > results.highest()
                     ? 0
-                    : static_cast<std::uint64_t>(results.highest() - results.lowest()) + 1)
-    {}
+                    : static_cast<std::uint64_t>(results.highest() - results.lowest()) + 1),
+          folds_(record && ExtremesLog::folds(out.word(), logType_))
+    {
+        if (record && !folds_)
+            span_ = 0;
+    }
 
     bool isDense() const { return stride_ == sizeof(Stored); }
 
@@ -98,27 +142,47 @@ public:
     template <bool kDense, class Element>
     [[gnu::always_inline]] void each(std::size_t count, const Element& element) const
     {
-        // Copies that no store can change, so that they stay in registers.
-        const Element quiet = element;
-        std::byte* const data = data_;
-        const std::size_t stride = kDense ? sizeof(Stored) : stride_;
-        const Int lowest = lowest_;
-        const std::uint64_t span = span_;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Int value = quiet(i);
-            if (static_cast<std::uint64_t>(value - lowest) < span) [[likely]] {
-                const auto stored = static_cast<Stored>(value);
-                std::memcpy(data + i * stride, &stored, sizeof stored);
-            } else {
-                return settleEach(i, value, count, element);
-            }
-        }
+        if (folds_) [[unlikely]]
+            return loop<kDense, true>(count, element);
+        loop<kDense, false>(count, element);
     }
 
     /// Fits, reports, logs and stores the value of element `i`; false where the call has stopped.
     [[gnu::noinline]] bool settle(std::size_t i, Int value) const { return settleInLine(i, value); }
 
 private:
+    template <bool kDense, bool kFolds, class Element>
+    [[gnu::always_inline]] void loop(std::size_t count, const Element& element) const
+    {
+        // Copies that no store can change, so that they stay in registers.
+        const Element quiet = element;
+        std::byte* const data = data_;
+        const std::size_t stride = kDense ? sizeof(Stored) : stride_;
+        const Int lowest = lowest_;
+        const std::uint64_t span = span_;
+        FoldedExtremes folded;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Int value = quiet(i);
+            if (static_cast<std::uint64_t>(value - lowest) < span) [[likely]] {
+                if constexpr (kFolds)
+                    folded.add(value);
+                const auto stored = static_cast<Stored>(value);
+                std::memcpy(data + i * stride, &stored, sizeof stored);
+            } else {
+                if constexpr (kFolds) {
+                    folded.count = i;
+                    if (i != 0)
+                        ExtremesLog::write(*record_, logType_, folded);
+                }
+                return settleEach(i, value, count, element);
+            }
+        }
+        if constexpr (kFolds) {
+            folded.count = count;
+            ExtremesLog::write(*record_, logType_, folded);
+        }
+    }
+
     /// `settle`, where the count of an event after the first costs no call.
     [[gnu::always_inline]] bool settleInLine(std::size_t i, Int value) const
     {
@@ -141,8 +205,11 @@ private:
     std::byte* data_;
     std::size_t stride_;
     const WordResults& results_;
+    fxpLogStruct_tag* record_;
+    const fxpDataTypeProp& logType_;
     Int lowest_;
     std::uint64_t span_; ///< The number of quiet values, from `lowest_` on.
+    bool folds_;         ///< Whether the client logs, and quiet values are folded.
 };
 
 /// Whether a scalar input of several outputs could be read again after an output has been stored over it. The
@@ -202,13 +269,14 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     if (call.stopped())
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
-    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
+    const bool logs = record != nullptr;
     const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
     const WordRounder round(shift.right, call.modes().rounding);
     const std::size_t count = out.width();
     withContainers(
         [&]<class OutStored, class InStored>(OutStored, InStored) {
-            const WordStores<OutStored> stores(out, results, logs);
+            const WordStores<OutStored> stores(record, out, results);
             withReaders(
                 stores.isDense(), round,
                 [&](auto isDense, auto rounded, auto x) {
@@ -241,13 +309,14 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     if (call.stopped())
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
-    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
+    const bool logs = record != nullptr;
     const WordRounder round(shift.right, call.modes().rounding);
     const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
     const std::size_t count = out.width();
     withContainers(
         [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
-            const WordStores<OutStored> stores(out, results, logs);
+            const WordStores<OutStored> stores(record, out, results);
             withReaders(
                 stores.isDense(), round,
                 [&](auto isDense, auto rounded, auto first, auto second) {
@@ -279,7 +348,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 
     // The one element of a first-only sum is the first of each array, whatever the widths say.
     const std::size_t count = firstOnly ? 1 : out.width();
-    const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
+    fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
+    const bool logs = record != nullptr;
     const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
     const WordResults sums(call, out.word(), out.storageType(), 0, logs);
     const WordRounder round(shift.right, call.modes().rounding);
@@ -288,7 +358,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         [&]<class OutStored, class InStored>(OutStored, InStored) {
             const WordReader<InStored> x(in, isScalar ? 0 : count);
             const WordReader<OutStored> totals(out, count);
-            const WordStores<OutStored> stores(out, sums, logs);
+            const WordStores<OutStored> stores(record, out, sums);
             if (isScalar || logs || !termsStayInRange(in.word(), out.word(), shift)) {
                 // Terms that may need the client are cast, fitted and logged one by one.
                 Int scalarTerm = 0;
