@@ -1,4 +1,7 @@
 #include "support/array_calls.hpp"
+#include "support/fenced_memory.hpp"
+
+#include <cstring>
 
 using namespace test;
 
@@ -51,6 +54,45 @@ TEST(Accumulate, CastsAScalarOnceAndLeavesImaginaryParts)
         }
         EXPECT_EQ(firsts, (Doubles{15, 10})) << width;
         EXPECT_EQ(y.values(), (Doubles{10, 11, 12})) << width;
+    }
+
+    // Nor do they read a second element: here each argument, and a table of one pointer, ends where readable
+    // memory does. 10 + 3i plus 5, or 5 + 2i, and then minus it again.
+    for (const int width : {1, 2, 3, 15}) {
+        for (const bool complexInput : {false, true}) {
+            for (const bool pointers : {false, true}) {
+                const std::int16_t yParts[] = {10, 3};
+                const std::int16_t uParts[] = {5, 2};
+                const std::size_t uBytes = complexInput ? sizeof uParts : sizeof uParts[0];
+                const FencedBytes yMemory(sizeof yParts);
+                const FencedBytes uMemory(uBytes);
+                const FencedBytes table(sizeof(void*));
+                std::memcpy(yMemory.data(), yParts, sizeof yParts);
+                std::memcpy(uMemory.data(), uParts, uBytes);
+                const void* element = uMemory.data();
+                std::memcpy(table.data(), &element, sizeof element);
+
+                const Array yShape = Array(sfix(16), {0, 0}).complex();
+                const Array uShape = complexInput ? Array(sfix(16), {0, 0}).complex() : Array(sfix(16), {0});
+                fxpArrayProp_tag yProp = *yShape.prop();
+                fxpArrayProp_tag uProp = *uShape.prop();
+                yProp.width = uProp.width = width;
+                uProp.isDiscontiguous = pointers;
+                const void* u = pointers ? static_cast<const void*>(table.data()) : uMemory.data();
+                const std::string row = std::to_string(width) + (complexInput ? " complex" : " real") +
+                                        (pointers ? " through a pointer" : "");
+
+                Ints sums;
+                for (const auto operation : {fxpScAccumPos, fxpScAccumNeg}) {
+                    EXPECT_EQ(keyOf(operation(context, yMemory.data(), &yProp, u, &uProp, &kFloorWrap)), "")
+                        << row;
+                    std::int16_t parts[2];
+                    std::memcpy(parts, yMemory.data(), sizeof parts);
+                    sums.insert(sums.end(), std::begin(parts), std::end(parts));
+                }
+                EXPECT_EQ(sums, (Ints{15, complexInput ? 5 : 3, 10, 3})) << row;
+            }
+        }
     }
 }
 

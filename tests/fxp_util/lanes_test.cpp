@@ -7,12 +7,41 @@ using namespace test;
 
 namespace {
 
-/// Also counts the notices of saturation, which a client gets one by one.
+/// Also counts the notices of saturation, which a client gets one by one, notes the questions of an event's
+/// report, and keeps what each notice finds logged.
 struct CountingClient : Client {
-    void handleSaturationToMin() override { ++notices; }
+    void handleSaturationToMin() override
+    {
+        seen.push_back(getFxpLogs()->maxValue);
+        if (++notices == holdAt)
+            setHoldErrorFlag();
+    }
+    bool isLogOverflowSetupValid() const override
+    {
+        questions += 'v';
+        return true;
+    }
+    bool getDoingParameterInit() const override
+    {
+        questions += 'p';
+        return Client::getDoingParameterInit();
+    }
+    UString getUStrIdentifier() const override
+    {
+        questions += 'i';
+        return Client::getUStrIdentifier();
+    }
+    fxpClientDiagnosticSetting getDiagnosticSetting_Saturation() const override
+    {
+        questions += 'l';
+        return Client::getDiagnosticSetting_Saturation();
+    }
 
     int notices = 0;
+    int holdAt = 0;            ///< The notice at which it comes to hold an error; none for 0.
     bool isTheDefault = false; ///< The call gets the library's default client in its place.
+    Doubles seen;
+    mutable std::string questions;
 };
 
 /// Everything that a caller can see of a call.
@@ -22,14 +51,16 @@ struct Outcome {
     Keys reports;
     std::vector<int> counts;
     Doubles range;
+    Doubles seen;
+    std::string questions;
 
     bool operator==(const Outcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Outcome& outcome)
 {
-    return stream << testing::PrintToString(
-               std::tie(outcome.result, outcome.reports, outcome.counts, outcome.range));
+    return stream << testing::PrintToString(std::tie(outcome.result, outcome.reports, outcome.counts,
+                                                     outcome.range, outcome.seen, outcome.questions));
 }
 
 struct Operands {
@@ -59,6 +90,8 @@ Outcome run(const Operation& operation, const Operands& operands, const Counting
     if (!settings.isTheDefault) {
         outcome.reports = client->errors;
         outcome.reports.insert(outcome.reports.end(), client->warnings.begin(), client->warnings.end());
+        outcome.seen = client->seen;
+        outcome.questions = client->questions;
     }
     const fxpLogStruct_tag& log = *context.getFxpClientProp()->getFxpLogs();
     outcome.counts = {log.overflowCount,
@@ -290,6 +323,7 @@ TEST_F(Lanes, NorCanMatrixProducts)
         settings.getFxpLogs()->logMode = FXP_LOG_MIN_MAX;
         Outcome oneByOne = run(multiply, {y, a, b, choices}, settings);
         oneByOne.range = tiled.range;
+        oneByOne.seen = tiled.seen;
         oneByOne.counts.back() = 0;
         EXPECT_EQ(tiled, oneByOne) << a.type() << " and " << b.type() << " into " << outType << ", " << choices;
     }
@@ -386,6 +420,51 @@ TEST_F(Lanes, NorCanTheSignOfALoggedZero)
             EXPECT_EQ(context.range(), (Doubles{0, 0}));
             EXPECT_EQ(std::signbit(context.log().minValue), isMinusZero) << length << " from " << first;
             EXPECT_EQ(std::signbit(context.log().maxValue), isMinusZero) << length << " from " << first;
+        }
+    }
+}
+
+// A client of the caller's that has had a saturation hears each later one where the element loop meets it,
+// after the elements before it are logged and stored, and may come to hold an error at any of them. s16 300
+// saturates into s8; in a dot product of terms 100 × 1, every sum after the first term does.
+TEST_F(Lanes, NorCanWhatAClientHearsOfEachEvent)
+{
+    const Operation dotProduct = binary(fxpDotProduct);
+    const auto throughPointers = [](const Operands& x) {
+        return Operands{x.y, x.a.throughPointers(), x.b, x.choices};
+    };
+    for (const std::size_t length : {15, 16, 17, 40, 1025}) {
+        for (const int holdAt : {0, 2}) {
+            CountingClient settings;
+            settings.getFxpLogs()->logMode = FXP_LOG_MIN_MAX;
+            settings.getFxpLogs()->saturationCount = 1;
+            settings.eventLevel = FXP_DIAG_WARNING;
+            settings.holdAt = holdAt;
+            const double empty = settings.getFxpLogs()->maxValue;
+            const std::string row = std::to_string(length) + (holdAt != 0 ? ", held at the second" : "");
+
+            const Operands convert{Array::zeros(sfix(8), length), Array(sfix(16), Doubles(length, 300)),
+                                   Array(sfix(16), {0}), kNearestSaturate};
+            const Outcome converted = run(unary(fxpConvert), convert, settings);
+            EXPECT_EQ(converted, run(unary(fxpConvert), throughPointers(convert), settings)) << row;
+            const std::size_t notices = holdAt != 0 ? 2 : length;
+            Doubles seen(notices, 127);
+            seen[0] = empty;
+            EXPECT_EQ(converted.seen, seen) << row;
+            EXPECT_EQ(converted.counts[1], 1 + static_cast<int>(notices)) << row;
+            Doubles stored(length, 0);
+            std::fill_n(stored.begin(), holdAt != 0 ? 1 : length, 127);
+            EXPECT_EQ(convert.y.values(), stored) << row;
+            // A repeated event asks whether the log is set up and, twice, whether parameters are initialised.
+            EXPECT_EQ(converted.questions.substr(0, 6), "vppvpp") << row;
+
+            const Operands terms{Array::zeros(sfix(8), 1), Array(sfix(16), Doubles(length, 100)),
+                                 Array(sfix(16), Doubles(length, 1)), kNearestSaturate};
+            const Outcome summed = run(dotProduct, terms, settings);
+            EXPECT_EQ(summed, run(dotProduct, throughPointers(terms), settings)) << row;
+            Doubles sums(holdAt != 0 ? 2 : length - 1, 127);
+            sums[0] = 100;
+            EXPECT_EQ(summed.seen, sums) << row;
         }
     }
 }

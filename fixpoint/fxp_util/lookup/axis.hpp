@@ -17,6 +17,19 @@ struct AxisArrays {
     {
         return LookupOnWords::reads(input) && LookupOnWords::orders(input.type(), breakpoints.type());
     }
+
+    /// Whether storing the elements of `out` in order could change a breakpoint before a later element is
+    /// searched.
+    bool isOverwrittenBy(const Output& out) const
+    {
+        const auto first = reinterpret_cast<std::uintptr_t>(out.data());
+        const auto firstBreakpoint = reinterpret_cast<std::uintptr_t>(breakpoints.data());
+        const auto strideOf = [](const ArrayView& array) {
+            return (array.isComplex() ? 2 : 1) * array.partSize();
+        };
+        return out.width() > 1 && first < firstBreakpoint + breakpoints.width() * strideOf(breakpoints) &&
+               firstBreakpoint < first + out.width() * strideOf(out);
+    }
 };
 
 /// An interval for a straight line, which may be followed beyond it, and how far along it the input lies.
@@ -37,10 +50,11 @@ public:
         Interval<Value> interval;
     };
 
-    Axis(Call& call, const AxisArrays& arrays, LookupMethod method)
+    /// Machine words take no call whose output `out` overlaps the breakpoints.
+    Axis(Call& call, const AxisArrays& arrays, LookupMethod method, const Output& out)
         : arrays_(arrays), method_(method), maxIndex_(arrays.breakpoints.width() - 1), input_(arrays.input),
           breakpoints_(arrays.breakpoints), first_(breakpoints_.real(0)), last_(breakpoints_.real(maxIndex_)),
-          search_(call, arrays.input, arrays.breakpoints)
+          readsEndsEachTime_(arrays.isOverwrittenBy(out)), search_(call, arrays.input, arrays.breakpoints)
     {
         if (method == LookupMethod::Nearest)
             distances_.emplace(call, arrays.input.type(), arrays.breakpoints.type());
@@ -50,7 +64,8 @@ public:
         }
     }
 
-    /// Elements are to be asked for in order.
+    /// Elements are to be asked for in order. Where the output overlaps the breakpoints, the ends of the table
+    /// are read again for each element, since a store may have changed them.
     [[gnu::always_inline]] Position locate(std::size_t element)
     {
         if constexpr (std::same_as<On, LookupOnWords>) {
@@ -58,6 +73,10 @@ public:
             return {found.bracket, {found.u, found.left, found.right}};
         } else {
             const Value u = input_.real(element);
+            if (readsEndsEachTime_) [[unlikely]] {
+                first_ = breakpoints_.real(0);
+                last_ = breakpoints_.real(maxIndex_);
+            }
             const Bracket bracket =
                 fxpLookupBracket(maxIndex_, search_.compare(u, first_), search_.compare(u, last_),
                                  [&] { return search_.intervalOf(element, u); });
@@ -124,6 +143,7 @@ private:
     typename On::Reader breakpoints_;
     Value first_;
     Value last_;
+    bool readsEndsEachTime_;
     typename On::Search search_;
     std::optional<Distances> distances_;
 };

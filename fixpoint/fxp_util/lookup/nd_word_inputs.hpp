@@ -4,6 +4,7 @@
 
 #include "fxp_util/lookup/multilinear.hpp"
 #include "fxp_util/lookup/nd_request.hpp"
+#include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/loop/vectorised.hpp"
 
 #include <algorithm>
@@ -270,6 +271,25 @@ inline bool takeInputs(const InputInfo& info, const TableShape& shape, unsigned 
             return false;
     }
     return WordSelectors::take(info, shape, interpolated);
+}
+
+/// Whether storing a real output in order could change an index or a fraction of an interpolated dimension
+/// before the element loop reads it. The words read a block of them before they store any of its results, so
+/// such a call is left to the element loop. An input of stride 0 is read for the first element only; one whose
+/// elements overlap each other is taken to be overwritten.
+inline bool overwritesInputsAhead(const InputInfo& info, unsigned interpolated, const Output& out)
+{
+    const ElementSpan written{out.data(), out.partSize()};
+    for (unsigned dim = 0; dim < interpolated; ++dim) {
+        for (const LookupInputKind kind : {LOOKUP_INPUT_INDEX, LOOKUP_INPUT_FRACTION}) {
+            const std::size_t stride = info.getElementStride(kind, dim);
+            const ElementSpan read{static_cast<const std::byte*>(info.getElementPointer(kind, dim)), stride};
+            if (stride != 0 && (stride < ThinFormat(*info.getDataType(kind, dim)).size() ||
+                                overwritesAhead(written, read, out.width())))
+                return true;
+        }
+    }
+    return false;
 }
 
 inline std::vector<WordAxis> axesOf(const Request& request, unsigned interpolated)

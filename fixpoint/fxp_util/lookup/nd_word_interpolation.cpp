@@ -296,6 +296,15 @@ private:
     std::vector<WordStep<Int>> steps_;
 };
 
+/// Whether storing the output in order could change a table value that a block reads before it stores.
+bool overwritesTable(const Output& out, const Input& table)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(out.data());
+    const auto firstValue = reinterpret_cast<std::uintptr_t>(table.data());
+    return out.width() > 1 && first < firstValue + table.width() * table.partSize() &&
+           firstValue < first + out.width() * out.partSize();
+}
+
 } // namespace
 
 bool interpolatesInWords(const Call& call, const Request& request, const Output& out, const Input& table,
@@ -308,7 +317,8 @@ bool interpolatesInWords(const Call& call, const Request& request, const Output&
     const fxpDataTypeProp* result = arithmetic.result.storageDataType;
     if (call.stopped() || out.isComplex() || table.isComplex() || !result || !result->canHaveValues() ||
         !isPlainWord(indexType, kMaxInputBits) || !isPlainWord(fractionType, kMaxInputBits) ||
-        !takeInputs(info, shape, interpolated) || !WordMultilinear<Int128>::takes(table, arithmetic) ||
+        !takeInputs(info, shape, interpolated) || overwritesInputsAhead(info, interpolated, out) ||
+        overwritesTable(out, table) || !WordMultilinear<Int128>::takes(table, arithmetic) ||
         MinMaxLog::recordOf(call.client()) || MinMaxLog::recordOf(clientOf(info.getIntermediateProperties())))
         return false;
     for (unsigned dim = 0; dim < interpolated; ++dim) {
@@ -501,7 +511,8 @@ void interpolateInWords(Call& call, const Request& request, void* y, const Outpu
     // Blocks of elements of one or two dimensions that the exact interpolation takes, or whose every step the
     // planned step gives in one word, and that no test would report, are interpolated in loops without a
     // branch. A block of which one element is not so goes element by element, in order. Like lanes, this reads
-    // a block before it stores it, which only an output that overlaps an input at another index could tell.
+    // a block before it stores it, which no call with an output ahead of an input or in the table gets this
+    // far to tell.
     const bool takesBlocks = narrowsInWords && (interpolated == 1 || interpolated == 2) &&
                              shape.dimensions == interpolated && !table.hasElementPointers() &&
                              std::ranges::none_of(axes, [](const WordAxis& axis) { return axis.isConstant(); });

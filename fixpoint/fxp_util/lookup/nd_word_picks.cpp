@@ -21,7 +21,8 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
     InputInfo& info = request.info;
     const unsigned interpolated = info.getNumInterpolatedDimensions();
     if (call.stopped() || !copies || out.isComplex() || table.isComplex() ||
-        MinMaxLog::recordOf(call.client()) || !takeInputs(info, shape, interpolated))
+        MinMaxLog::recordOf(call.client()) || !takeInputs(info, shape, interpolated) ||
+        overwritesInputsAhead(info, interpolated, out))
         return false;
     const bool reachesLast = request.indexing == INDEXING_LAST_BREAKPOINT;
     const bool isNearest = request.interpolation == LOOKUP_INTRP_NEAREST;
@@ -98,7 +99,7 @@ bool pickInWords(Call& call, const Request& request, void* y, const Output& out,
     // Blocks of elements that no test would report are picked a dimension at a time, in loops without a
     // branch; they ask the host only about fractions of the last interval, which it alone can judge. A block
     // that would report goes element by element, in order. Like lanes, this reads a block before it stores
-    // it, which only an output that overlaps an input at another index could tell.
+    // it, which no call with an output ahead of an index or a fraction gets this far to tell.
     constexpr std::size_t kBlock = 64;
     const bool picksInBlocks =
         shape.dimensions == interpolated && !table.hasElementPointers() &&

@@ -129,7 +129,7 @@ template <class On>
 void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x)
 {
     const Table<On> table(call, out, values);
-    Axis<On> axis(call, x, method);
+    Axis<On> axis(call, x, method, out);
     // The search is one step, which a call that came with an error makes alone.
     if (!interpolates(method))
         return table.fillByIndex(x.input, [&](std::size_t i) {
@@ -182,8 +182,8 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
               const AxisArrays& x1)
 {
     const Table<On> table(call, out, values);
-    Axis<On> rowAxis(call, x0, method);
-    Axis<On> columnAxis(call, x1, method);
+    Axis<On> rowAxis(call, x0, method, out);
+    Axis<On> columnAxis(call, x1, method, out);
     const std::size_t rowCount = x0.breakpoints.width();
     const Input& widest = x0.input.width() < x1.input.width() ? x1.input : x0.input;
     if (!interpolates(method)) {
@@ -250,13 +250,7 @@ bool overwritesAheadOfWords(const Output& out, const AxisArrays& axis)
     };
     const std::size_t count = out.width();
     const ElementSpan written = spanOf(out, out.data());
-    const ElementSpan breakpoints = spanOf(axis.breakpoints, axis.breakpoints.data());
-    const auto first = reinterpret_cast<std::uintptr_t>(written.first);
-    const auto firstBreakpoint = reinterpret_cast<std::uintptr_t>(breakpoints.first);
-    const bool isInBreakpoints = count > 1 &&
-                                 first < firstBreakpoint + axis.breakpoints.width() * breakpoints.stride &&
-                                 firstBreakpoint < first + count * written.stride;
-    return isInBreakpoints ||
+    return axis.isOverwrittenBy(out) ||
            overwritesAhead(written, spanOf(axis.input, axis.input.data()), std::min(count, axis.input.width()));
 }
 

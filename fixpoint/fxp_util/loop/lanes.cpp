@@ -75,6 +75,15 @@ Lanes loadIntegers(Block& block, const std::byte* elements, const ThinFormat& fo
     });
 }
 
+/// Whether the client is one of the caller's. It hears each event between the logs and stores of the elements
+/// around it, and may come to hold an error at any of them: only the element loop can give it that. The
+/// library's own clients only count.
+bool hearsEachEvent(const fxpBlockProperties* bp)
+{
+    const fxpClientProp* client = clientOf(bp);
+    return client && !isLibraryClient(*client);
+}
+
 } // namespace
 
 template <class Lane>
@@ -140,8 +149,7 @@ void Block::noteLogged(Lanes lanes, const fxpDataTypeProp& type)
 bool Block::commit()
 {
     fxpBlockProperties* bp = call_.context();
-    if (isDeclined() || call_.stopped() || (overflows_ != 0 && isNextEventReported(bp, FXP_OVERFLOW_WRAP)) ||
-        (saturations_ != 0 && isNextEventReported(bp, FXP_OVERFLOW_SATURATE)))
+    if (isDeclined() || call_.stopped() || ((overflows_ != 0 || saturations_ != 0) && hearsEachEvent(bp)))
         return false;
 
     countUnreportedEvents(bp, FXP_OVERFLOW_WRAP, overflows_);

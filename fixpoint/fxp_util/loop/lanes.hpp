@@ -147,8 +147,9 @@ public:
                            [&](ElementSpan read) { return overwritesAhead(out, read, size_); });
     }
 
-    /// Hands all that was noted to the client and returns true, unless the block was declined or has an event
-    /// that could stop the call. The caller then stores the results.
+    /// Hands all that was noted to the client and returns true, unless the block was declined, the call has
+    /// stopped, or the block has an event and the client is one of the caller's, which hears each event in its
+    /// place in the element loop. The caller then stores the results.
     [[nodiscard]] bool commit();
 
 private:

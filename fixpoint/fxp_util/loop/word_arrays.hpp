@@ -547,8 +547,14 @@ template <Parts kParts>
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
         !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
-        !(firstOnly || expandsTo(in.width(), out.width())) || (kComplex && !out.isComplex()) ||
-        in.isOverwrittenAheadBy(out))
+        !(firstOnly || expandsTo(in.width(), out.width())) || (kComplex && !out.isComplex()))
+        return false;
+    if (firstOnly) {
+        // Only the first element of each is there to be read, whatever the widths say.
+        out.narrowTo(0, 1);
+        in.narrowTo(0, 1);
+    }
+    if (in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)

@@ -240,6 +240,56 @@ TEST(InterpolationND, HandlesConstantIndicesMissingFractionsAndSingleBreakpoints
     }
 }
 
+// Each element is stored before the next one's index and fraction are read, as the element loop does, also by
+// the machine words that a call without a log takes.
+TEST(InterpolationND, AnOutputAheadOfAnInputIsWrittenInOrder)
+{
+    const struct {
+        LookupIntrp method;
+        std::size_t over; ///< The input that y lies one element ahead of: 0 the index, 1 the fraction.
+        Type indexType, tableType;
+        Ints index, fraction, table, expected;
+    } cases[] = {
+        // Table[k] = (k + 3) mod 8: the first result, 4, is the second index, and so on.
+        {LOOKUP_INTRP_NEAREST,
+         0,
+         ufix(16),
+         ufix(16),
+         {1, 2, 3, 0},
+         {0},
+         {3, 4, 5, 6, 7, 0, 1, 2},
+         {4, 7, 2, 5}},
+        // In eighths: halfway from 0 to 1 is the next fraction, 0.5, and halfway from 1 to 0.5 the next, 0.75.
+        {LOOKUP_INTRP_LINEAR,
+         1,
+         ufix(32),
+         ufix(16, 3),
+         {0, 1, 2, 3},
+         {4, 0, 0, 0},
+         {0, 8, 4, 8, 0},
+         {4, 6, 7, 1}},
+    };
+    for (const auto& [method, over, indexType, tableType, index, fraction, table, expected] : cases) {
+        for (const std::int32_t logMode : {FXP_LOG_MIN_MAX, FXP_LOG_OFF}) {
+            Context context;
+            context.log().logMode = logMode;
+            Interpolation lookup(context, Array::ofStored(tableType, table));
+            lookup.method = method;
+            lookup.rangeCheck = LOOKUP_CHECK_NONE;
+            Ints ahead = over == 0 ? index : fraction;
+            ahead.push_back(0);
+            lookup.interpolate(static_cast<unsigned>(table.size()),
+                               Array::ofStored(indexType, over == 0 ? ahead : index),
+                               Array::ofStored(tableType, over == 1 ? ahead : fraction));
+            const Array& input = lookup.signal(over);
+            const Array y = Array::zeros(tableType, index.size());
+            ASSERT_EQ(lookup.into(static_cast<std::byte*>(input.data()) + y.prop()->dtSize, *y.prop()), "");
+            const Ints stored = input.stored();
+            EXPECT_EQ(Ints(stored.begin() + 1, stored.end()), expected) << method << ", log " << logMode;
+        }
+    }
+}
+
 TEST(InterpolationND, TakesBothPartsOfAComplexTableAndZeroForARealOne)
 {
     const std::tuple<Array, LookupIntrp, Doubles> cases[] = {

@@ -67,7 +67,8 @@ public:
     void interpolate(unsigned breakpoints, const Array& index, const Array& fraction)
     {
         const bool endsOnInterval = indexing == INDEXING_LAST_INTERVAL && breakpoints > 1;
-        inputs.addInterpolatedDimension(signalOf(index), breakpoints - 1 - endsOnInterval, signalOf(fraction));
+        const auto indexSignal = signalOf(index);
+        inputs.addInterpolatedDimension(indexSignal, breakpoints - 1 - endsOnInterval, signalOf(fraction));
         addDimension(breakpoints);
         fractionWork_ = Array::zeros(fraction.type(), 1);
     }
@@ -79,14 +80,21 @@ public:
     }
 
     /// The key of the diagnostic.
-    std::string into(const Array& y)
+    std::string into(const Array& y) { return into(y.data(), *y.prop()); }
+
+    /// The same for an output anywhere, such as over an input.
+    std::string into(void* y, const fxpArrayProp_tag& yProp)
     {
         ports.fill(-1);
         return keyOf(fxpKFInterpND(
-            inputs, strides_.data(), maxIndex_.data(), y.data(), static_cast<unsigned>(y.prop()->width),
-            y.prop(), indexWork_.prop(), fractionWork_.prop(), static_cast<const char*>(table_.data()),
-            table_.prop(), method, extrapolation, indexing, &ports[0], &ports[1], &ports[2], &ports[3]));
+            inputs, strides_.data(), maxIndex_.data(), y, static_cast<unsigned>(yProp.width), &yProp,
+            indexWork_.prop(), fractionWork_.prop(), static_cast<const char*>(table_.data()), table_.prop(),
+            method, extrapolation, indexing, &ports[0], &ports[1], &ports[2], &ports[3]));
     }
+
+    /// The lookup's own copy of the `i`th input given: the index and the fraction of each dimension in turn,
+    /// then the index-only inputs.
+    const Array& signal(std::size_t i) const { return signals_[i]; }
 
     Doubles values(const Type& type, std::size_t count)
     {

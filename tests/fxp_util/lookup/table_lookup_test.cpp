@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
+#include <tuple>
 
 using namespace test;
 
@@ -346,6 +348,38 @@ TEST(Lookup, TheLayoutOfTheInputCannotBeObserved)
     }
 }
 
+/// A 1-D interpolation of s16 values as the element loop makes it, on memory that its stores may change: each
+/// element is bracketed against the breakpoints as they stand when it is read, and stored before the next.
+Events interpolateInOrder(std::int16_t* y, const std::int16_t* const* u, const std::int16_t* x,
+                          const std::int16_t* table, std::size_t count, std::size_t breakpoints)
+{
+    const Type s16 = sfix(16);
+    model::Arithmetic exact(kNearestSaturate);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t in = *u[i];
+        std::size_t left = 0;
+        std::size_t right = 0;
+        if (in > x[0] && in < x[breakpoints - 1]) {
+            std::size_t high = breakpoints - 1;
+            for (std::size_t probe = 0; high - left > 1; probe = (left + high) / 2)
+                (in < x[probe] ? high : left) = probe;
+            right = left + 1;
+        } else if (in > x[0]) {
+            left = right = breakpoints - 1;
+        }
+        Int result = table[left];
+        if (x[left] != x[right] && table[right] != table[left]) {
+            const Int run = exact.subtract(x[right], s16, x[left], s16);
+            const Int offset = exact.subtract(in, s16, x[left], s16);
+            const Int rise = exact.subtract(table[right], s16, table[left], s16);
+            const Int product = exact.multiply(sfix(32), rise, s16, offset, s16);
+            result = exact.add(result, s16, exact.divide(s16, product, sfix(32), run, s16), s16);
+        }
+        y[i] = static_cast<std::int16_t>(result);
+    }
+    return exact.events;
+}
+
 // An interpolation reads each element after it has stored the one before, whether the output lies in place of
 // the input, ahead of it, or in the table or the breakpoints.
 TEST(Lookup, AnOutputThatOverlapsTheArgumentsIsWrittenInOrder)
@@ -355,33 +389,81 @@ TEST(Lookup, AnOutputThatOverlapsTheArgumentsIsWrittenInOrder)
         return fxpArrayProp_tag{
             .isDiscontiguous = hasPointers, .width = width, .dtSize = 2, .operationDataType = &type};
     };
-    enum Place { InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints };
-    for (const Place place : {InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints}) {
-        // Breakpoints, table and input side by side in one block of memory.
-        const auto observe = [&](bool byPointers) {
+    enum Place { InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints, OverTheBreakpoints };
+    for (const Place place :
+         {InPlace, BehindTheInput, AheadOfTheInput, InTheTable, InTheBreakpoints, OverTheBreakpoints}) {
+        // Breakpoints, table and input side by side in one block of memory; `byPointers` empty for the model.
+        const auto observe = [&](std::optional<bool> byPointers) {
             std::vector<std::int16_t> memory = {0,    10, 20, 30, 40, 0, 100, 400, 900,
                                                 1600, 3,  17, 26, 35, 8, 12,  0};
             std::int16_t* const x = memory.data();
             std::int16_t* const table = x + 5;
             std::int16_t* const u = x + 10;
-            std::int16_t* const y = place == InPlace           ? u
-                                    : place == BehindTheInput  ? u - 1
-                                    : place == AheadOfTheInput ? u + 1
-                                    : place == InTheTable      ? table + 1
-                                                               : x + 1;
-            std::vector<const void*> pointers;
+            std::int16_t* const y = place == InPlace            ? u
+                                    : place == BehindTheInput   ? u - 1
+                                    : place == AheadOfTheInput  ? u + 1
+                                    : place == InTheTable       ? table + 1
+                                    : place == InTheBreakpoints ? x + 1
+                                                                : x;
+            std::vector<const std::int16_t*> pointers;
             for (std::size_t i = 0; i < 6; ++i)
                 pointers.push_back(u + i);
+            if (!byPointers)
+                return std::tuple(std::string(), interpolateInOrder(y, pointers.data(), x, table, 6, 5),
+                                  memory);
             const fxpArrayProp_tag yProp = describe(6);
-            const fxpArrayProp_tag uProp = describe(6, byPointers);
+            const fxpArrayProp_tag uProp = describe(6, *byPointers);
             const fxpArrayProp_tag tableProp = describe(5);
             Context context;
             const std::string key = keyOf(
-                fxpLook1DInterp(context, y, &yProp, byPointers ? static_cast<const void*>(pointers.data()) : u,
+                fxpLook1DInterp(context, y, &yProp, *byPointers ? static_cast<const void*>(pointers.data()) : u,
                                 &uProp, x, &tableProp, table, &tableProp, &kNearestSaturate));
-            return std::pair(key, memory);
+            return std::tuple(key, context.takeEvents(), memory);
         };
-        EXPECT_EQ(observe(false), observe(true)) << place;
+        EXPECT_EQ(observe(false), observe(std::nullopt)) << place;
+        EXPECT_EQ(observe(true), observe(std::nullopt)) << place;
+    }
+
+    // Every method: u8 values, and an output laid over the breakpoints {10, 20, 30, 40} of the table
+    // {0, 100, 200, 250} at inputs {35, 15}. The first result becomes the first breakpoint, which 15 lies
+    // below.
+    const fxpDataTypeProp u8{false, 8, 0};
+    const auto describeU8 = [&](std::size_t width, std::size_t rows = 1) {
+        return fxpArrayProp_tag{
+            .width = width, .dim0 = rows, .dim1 = width / rows, .dtSize = 1, .operationDataType = &u8};
+    };
+    const struct {
+        Method method;
+        bool in2D; ///< Over the row breakpoints, with both columns alike and one input on the first column.
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {kAbove, false, {250, 0}},
+        {kNearest, false, {250, 0}},
+        {kInterp, false, {225, 0}},
+        // (15 - 225) / (20 - 225) of the way from 0 to 100.
+        {kExtrap, false, {225, 102}},
+        {kInterp, true, {225, 0}},
+    };
+    for (const auto& [method, in2D, expected] : cases) {
+        std::vector<std::uint8_t> x = {10, 20, 30, 40};
+        const std::vector<std::uint8_t> table = {0, 100, 200, 250, 0, 100, 200, 250};
+        const std::vector<std::uint8_t> u = {35, 15};
+        const std::vector<std::uint8_t> columns = {0, 10};
+        const std::uint8_t column = 0;
+        const fxpArrayProp_tag two = describeU8(2);
+        const fxpArrayProp_tag four = describeU8(4);
+        const fxpArrayProp_tag one = describeU8(1);
+        const fxpArrayProp_tag square = describeU8(8, 4);
+        Context context;
+        const fxpOperationChoices choices{FXP_ROUNDING_NEAREST, FXP_OVERFLOW_WRAP};
+        const std::string key =
+            in2D ? keyOf(method.in2D(context, x.data(), &two, u.data(), &two, &column, &one, x.data(), &four,
+                                     columns.data(), &two, table.data(), &square, &choices))
+                 : keyOf(method.in1D(context, x.data(), &two, u.data(), &two, x.data(), &four, table.data(),
+                                     &four, &choices));
+        EXPECT_EQ(key, "") << method.name << in2D;
+        EXPECT_EQ(std::vector(x.begin(), x.begin() + 2), expected) << method.name << in2D;
+        EXPECT_EQ(context.takeEvents(), Events{}) << method.name << in2D;
     }
 }
 
