@@ -7,6 +7,8 @@
 #include "fxp_util/loop/lane_matrix.hpp"
 #include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
+#include "fxp_util/loop/word_complex.hpp"
+#include "fxp_util/loop/word_dot.hpp"
 #include "fxp_util/loop/word_elementwise.hpp"
 #include "fxp_util/scalar/product.hpp"
 

@@ -4,6 +4,7 @@
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/short_scalars.hpp"
 #include "fxp_util/loop/steps.hpp"
+#include "fxp_util/loop/word_complex.hpp"
 #include "fxp_util/loop/word_elementwise.hpp"
 
 #include <tarvon/array_convert.hpp>
