@@ -168,14 +168,17 @@ struct WordRange {
     using Int = std::int64_t;
 
     explicit WordRange(Word word)
-        : word(word), max((Int{1} << word.magnitudeBits()) - 1), min(word.isSigned ? -max - 1 : 0)
+        : word(word), max((Int{1} << word.magnitudeBits()) - 1), min(word.isSigned ? -max - 1 : 0),
+          span(static_cast<std::uint64_t>(max - min))
     {}
 
-    bool holds(Int value) const { return value >= min && value <= max; }
+    /// One comparison: a value below `min` wraps above the span.
+    bool holds(Int value) const { return static_cast<std::uint64_t>(value - min) <= span; }
 
     Word word;
     Int max;
     Int min;
+    std::uint64_t span;
 };
 
 /// The quotient of two stored integers into a word, as `RadixQuotient` forms it for the same types and modes:
@@ -332,6 +335,47 @@ private:
 
 namespace shortInterpolation {
 
+/// How many inputs are searched side by side: their bisections have no step in common, so the processor runs
+/// them at once, whatever the order of the inputs. The search stores nothing and reports nothing, and no call
+/// whose output overlaps an input ahead or the breakpoints comes here, so searching ahead cannot be seen.
+inline constexpr std::size_t kSearchedTogether = 8;
+
+/// One step of the general search's bisection of the interval from `left` to `right`, whose middle breakpoint
+/// is `probe`: as many steps as the longest search takes, with no branch.
+[[gnu::always_inline]] inline void bisect(ShortArray::Int probe, ShortArray::Int u, std::size_t& left,
+                                          std::size_t& right)
+{
+    const std::size_t middle = (left + right) / 2;
+    const bool isBelowProbe = u < probe;
+    left = isBelowProbe ? left : middle;
+    right = isBelowProbe ? middle : right;
+}
+
+/// The left breakpoint of the interval of each of the `kSearchedTogether` inputs from `first` on, as the
+/// general search finds it, for inputs strictly between the first breakpoint and the last; any index for the
+/// others.
+template <class Stored>
+[[gnu::always_inline]] inline void searchTogether(const ShortArray& x, const ShortArray& input,
+                                                  std::size_t first, std::size_t steps,
+                                                  std::size_t (&lefts)[kSearchedTogether])
+{
+    ShortArray::Int u[kSearchedTogether];
+    std::size_t right[kSearchedTogether];
+    for (std::size_t k = 0; k < kSearchedTogether; ++k) {
+        u[k] = input.load<Stored>(first + k);
+        lefts[k] = 0;
+        right[k] = x.width() - 1;
+    }
+    for (std::size_t step = 0; step < steps; ++step) {
+        for (std::size_t k = 0; k < kSearchedTogether; ++k) {
+            const std::size_t probe = (lefts[k] + right[k]) / 2;
+            const bool isBelowProbe = u[k] < x.load<Stored>(probe);
+            lefts[k] = isBelowProbe ? lefts[k] : probe;
+            right[k] = isBelowProbe ? probe : right[k];
+        }
+    }
+}
+
 /// The interpolation of each element, with every array read as `ShortArray::load<Stored>` reads it.
 template <class Stored>
 void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged)
@@ -344,22 +388,28 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
     const Int last = x.load<Stored>(maxIndex);
     const std::size_t count = arrays.out.width();
     const std::size_t inputs = arrays.input.width();
+    std::size_t lefts[kSearchedTogether];
+    bool isSearched = false; // whether `lefts` holds the interval of each input of this block
     Int result = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // Beyond the end of a scalar input its one result is stored again.
         if (i < inputs) {
+            if (i % kSearchedTogether == 0) {
+                isSearched = inputs - i >= kSearchedTogether;
+                if (isSearched)
+                    searchTogether<Stored>(x, arrays.input, i, steps, lefts);
+            }
             const Int u = arrays.input.load<Stored>(i);
             std::size_t left = u <= first ? 0 : maxIndex;
             std::size_t right = left;
             if (first < u && u < last) {
-                // As the general search bisects: as many steps as the longest takes, with no branch.
                 left = 0;
                 right = maxIndex;
-                for (std::size_t step = 0; step < steps; ++step) {
-                    const std::size_t probe = (left + right) / 2;
-                    const bool isBelowProbe = u < x.load<Stored>(probe);
-                    left = isBelowProbe ? left : probe;
-                    right = isBelowProbe ? probe : right;
+                if (isSearched) {
+                    left = lefts[i % kSearchedTogether];
+                } else {
+                    for (std::size_t step = 0; step < steps; ++step)
+                        bisect(x.load<Stored>((left + right) / 2), u, left, right);
                 }
                 right = left + 1;
             }
