@@ -82,6 +82,22 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         EXPECT_EQ(context.takeEvents(), (Events{41 * each.events.overflows, 41 * each.events.saturations, 0}))
             << each.numerator << " / " << each.denominator;
     }
+
+    // A client that holds an error hears of the first report alone, like any step's: the library's default
+    // client and a caller's at level none.
+    const Type out = sfix(8);
+    for (const bool isTheDefault : {true, false}) {
+        Context context;
+        fxpBlockProperties* bp = context;
+        if (isTheDefault)
+            fxpSetBlockPropertiesDefault(bp);
+        bp->getFxpClientProp()->setHoldErrorFlag();
+        Fat quotient;
+        EXPECT_EQ(keyOf(fhpFsoDivide(bp, &quotient, &out, fatOf(1000, operands), &operands, fatOf(1, operands),
+                                     &operands, FXP_ROUNDING_ZERO, FXP_OVERFLOW_WRAP)),
+                  "");
+        EXPECT_EQ(bp->getFxpClientProp()->getFxpLogs()->overflowCount, 1) << isTheDefault;
+    }
 }
 
 TEST(Divide, KeepsZeroPartsOfAFloatingNumerator)

@@ -78,6 +78,12 @@ void Call::reportFirstOutOfRange(fxpModeOverflow_tag overflow)
 
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
 {
+    if (count <= 0)
+        return;
+    // Each event is followed by the stop test, so a call that has stopped, or that came with an error and is
+    // making its first step, goes no further than the first.
+    if (stopped_)
+        return reportOutOfRange(overflow);
     // Where each event is a warning, a few say as much as billions would.
     constexpr int kMostReported = 1024;
     for (int reported = 0;
@@ -89,7 +95,6 @@ void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
         if (goesOn()) {
             // They report nothing; the stop test follows as after any report.
             countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
-            reportsFirstStep_ = false;
             absorb(nullptr);
         }
     }

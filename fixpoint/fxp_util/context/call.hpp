@@ -186,7 +186,8 @@ public:
         countForLibraryClient(overflow);
         return true;
     }
-    /// Reports that many, as one by one, except that no more than 1,024 of them become warnings.
+    /// Reports that many events of one step, as one by one, except that no more than 1,024 of them become
+    /// warnings. A call that has stopped, or that makes its first step alone, goes no further than the first.
     void reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count);
     void reportDivisionByZero();
 
