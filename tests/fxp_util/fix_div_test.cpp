@@ -98,6 +98,24 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
                   "");
         EXPECT_EQ(bp->getFxpClientProp()->getFxpLogs()->overflowCount, 1) << isTheDefault;
     }
+
+    // Where every event is a warning, since the log cannot count them, no more than 1,024 are given:
+    // floor(2^12000 / 3) has 5996 ones above the word.
+    struct Unlogged : Client {
+        bool isLogOverflowSetupValid() const override { return false; }
+    };
+    fxpBlockProperties context;
+    auto* client = new Unlogged;
+    context.setFxpClientProp(client);
+    client->eventLevel = FXP_DIAG_WARNING;
+    const Type huge = sfix(64, -12000);
+    const Type wide = sfix(64);
+    Fat quotient;
+    EXPECT_EQ(keyOf(fhpFsoDivide(&context, &quotient, &out, fatOf(1, huge), &huge, fatOf(3, wide), &wide,
+                                 FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP)),
+              "");
+    EXPECT_EQ(storedOf(quotient, out), 85);
+    EXPECT_EQ(client->warnings, Keys(1024, "Overflowoccurred"));
 }
 
 TEST(Divide, KeepsZeroPartsOfAFloatingNumerator)
