@@ -46,6 +46,7 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         fxpOperationChoices choices;
         int stored;
         Events events;
+        Type operands = sfix(16);
     } cases[] = {
         // The sign, then 0.75 rounds away from zero and 0 - 1 wraps.
         {-3, 4, ufix(8), kNearestWrap, 255, {2, 0, 0}},
@@ -61,9 +62,12 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         {1000, 1, sfix(8), {FXP_ROUNDING_ZERO, FXP_OVERFLOW_SATURATE}, 127, {0, 1, 0}},
         // floor(2^200 / 3) is 0b0101...01, with ones at the even bits from 8 to 198 above the word.
         {1, 3, sfix(8, 200), kFloorWrap, 85, {96, 0, 0}},
+        // floor(2^100000 / 1000000007), whose bits repeat only after far more than 100000, has 50177 ones above
+        // the word.
+        {1, 1000000007, ufix(8, 100000), kFloorWrap, 0, {50177, 0, 0}, sfix(32)},
     };
-    const Type operands = sfix(16);
     for (const auto& each : cases) {
+        const Type& operands = each.operands;
         Context context;
         Fat out;
         fhpFsoDivide(context, &out, &each.out, fatOf(Int(each.numerator), operands), &operands,
@@ -85,6 +89,7 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
 
     // A client that holds an error hears of the first report alone, like any step's: the library's default
     // client and a caller's at level none.
+    const Type operands = sfix(16);
     const Type out = sfix(8);
     for (const bool isTheDefault : {true, false}) {
         Context context;
