@@ -22,6 +22,10 @@
 //   order mode, factor, bias, word length; a factor of zero or below with
 //   "SlopeWasNotFiniteAndStrictlyPositive", after the bias; a missing type, or one larger than `dtSize`, with
 //   "Unsupporteddatatype".
+// - A reduction over all elements, or along a dimension, then refuses an input of two or more stored elements
+//   whose `numElements`, or along a dimension the product of its dimensions, is above its `width`, with
+//   "fxpArrayNumElementsExceedsWidth" naming "uProp". Along a dimension this follows the test that the
+//   dimension exists. An input of one element, or of none, stands for any count.
 // - An event that becomes an error ends the call; what was stored before it stays. A call whose client already
 //   holds an error makes its first step alone, the first check that fails or the first element's first cast,
 //   arithmetic step or breakpoint search, and reports it as usual; it logs and stores nothing.

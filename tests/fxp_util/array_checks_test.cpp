@@ -208,7 +208,8 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
     const auto values = column({1.0});
     const unsigned long long one = 1;
     fxpDataTypeProp type = sfix(8);
-    // Tables of element pointers with a null entry.
+    // Tables of element pointers with a null entry, and an input that counts more elements than it stores (4 of
+    // 100, which a reduction would otherwise walk with the last element read again).
     const Array pointed = Array(sfix(8, 4), {1, 2, 3}).throughPointers();
     const auto withNullAt = [&](std::size_t index) {
         const auto* entries = static_cast<void* const*>(pointed.data());
@@ -219,7 +220,13 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
     const std::vector<void*> firstNull = withNullAt(0), secondNull = withNullAt(1);
     fxpArrayProp_tag onePointer = *pointed.prop();
     onePointer.width = 1;
+    const Array counted = Array(sfix(8, 4), {1, 1, 1, 1}).shaped({2, 50});
     using Operation = std::function<void*(fxpBlockProperties*, const Array&)>;
+    const auto collapsing = [&](CollapseOperation operation, int dim) {
+        return [&, operation, dim](auto bp, auto& out) {
+            return operation(bp, out.data(), out.prop(), counted.data(), counted.prop(), dim, &kFloorWrap);
+        };
+    };
     const auto compareIn = [&](const Type& compareType) {
         return [&, compareType](auto bp, auto& out) {
             return fxpCompare(bp, FXP_RELATION_LESS, out.data(), out.prop(), &compareType, in.data(), in.prop(),
@@ -341,6 +348,12 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
              return nullptr;
          },
          "fxpPreLookup_XDataNotAllowedbediscontiguous"},
+        {collapsing(fxpSumPosCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpAccumPosCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpAccumNegCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpMultiplyCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpDivideCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpSumPosCollapse, 1), "fxpArrayNumElementsExceedsWidth uProp"},
         {compareIn(Type(true, 8, std::nan(""), 0, 0.0)), "IllegalFixedPointDataType_slope_NaN"},
         {compareIn(Type(true, 8, 0.0, 0, HUGE_VAL)), "IllegalFixedPointDataType_bias_Inf"},
         {compareIn(scaledDouble(Type(true, 8, -1.0, 0, 0.0))), "SlopeWasNotFiniteAndStrictlyPositive"},
