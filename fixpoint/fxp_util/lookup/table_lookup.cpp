@@ -286,8 +286,8 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
                                  const fxpArrayProp_tag* yDataProp)
 {
     const Output out(call, y, yProp, "y");
-    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};
-    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData"), x);
+    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData", Followed::None}};
+    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData", Followed::None), x);
 }
 
 } // namespace
@@ -329,9 +329,10 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
             fxpMsgId_fxpLook2D##Method##_neitherU0DatanorU1DatanorYDataallowedbediscontiguous};                \
         Call call(bp, choices);                                                                                \
         const Output out(call, y, yProp, "y");                                                                 \
-        const AxisArrays x0{{call, u0, u0Prop, "u0"}, {call, u0Data, u0DataProp, "u0Data"}};                   \
-        const AxisArrays x1{{call, u1, u1Prop, "u1"}, {call, u1Data, u1DataProp, "u1Data"}};                   \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x0, x1); \
+        const AxisArrays x0{{call, u0, u0Prop, "u0"}, {call, u0Data, u0DataProp, "u0Data", Followed::None}};   \
+        const AxisArrays x1{{call, u1, u1Prop, "u1"}, {call, u1Data, u1DataProp, "u1Data", Followed::None}};   \
+        const Input values(call, yData, yDataProp, "yData", Followed::None);                                   \
+        return lookUp(call, LookupMethod::Method, kKeys, out, values, x0, x1);                                 \
     }
 
 TARVON_DEFINE_LOOKUPS(Above)

@@ -13,6 +13,7 @@
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
+#include "fxp_util/loop/element_pointers.hpp"
 #include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/scalar/rounding.hpp"
@@ -79,6 +80,10 @@ public:
     {
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
+    /// Whether none of the element pointers that the loads follow, one for each element of the width, is null;
+    /// true for other arrays. Where one is, the call is the general way's: it refuses it, or in an operation of
+    /// one element, which follows the first pointer alone, takes it if that one is set.
+    bool reachesElements() const { return !hasPointers_ || holdsElementPointers(data_, width_); }
     /// Whether the elements lie side by side, in integers of `bytes`.
     bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }
@@ -434,7 +439,8 @@ template <Parts kParts>
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, kComplex) ||
         !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, kComplex) ||
-        !expandsTo(in.width(), out.width()) || (kComplex && !out.isComplex()) || in.isOverwrittenAheadBy(out))
+        !expandsTo(in.width(), out.width()) || (kComplex && !out.isComplex()) || !in.reachesElements() ||
+        in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -542,7 +548,7 @@ template <Parts kParts>
         out.narrowTo(0, 1);
         in.narrowTo(0, 1);
     }
-    if (in.isOverwrittenAheadBy(out))
+    if (!in.reachesElements() || in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -691,7 +697,8 @@ template <Parts kParts>
         !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, kComplex) ||
         !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, kComplex) ||
         !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) ||
-        (kComplex && !out.isComplex()) || left.isOverwrittenAheadBy(out) || right.isOverwrittenAheadBy(out))
+        (kComplex && !out.isComplex()) || !left.reachesElements() || !right.reachesElements() ||
+        left.isOverwrittenAheadBy(out) || right.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
@@ -834,7 +841,8 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     WordArray left;
     WordArray right;
     if (!WordArray::describe(y, yProp, 1, out) || !WordArray::describe(a, aProp, kAnyLength, left, true) ||
-        !WordArray::describe(b, bProp, kAnyLength, right, true))
+        !WordArray::describe(b, bProp, kAnyLength, right, true) || !left.reachesElements() ||
+        !right.reachesElements())
         return false;
     const std::size_t count = std::max(left.width(), right.width());
     if (!expandsTo(left.width(), count) || !expandsTo(right.width(), count))
