@@ -97,6 +97,12 @@ const Array& Arrays::input()
         const char* const pointer = bufferFor(element);
         std::memcpy(array.data + i * sizeof pointer, &pointer, sizeof pointer);
     }
+    // Now and then one of the pointers is null, which is null data.
+    if (array.prop.width != 0 && source_.rarely()) {
+        const char* const null = nullptr;
+        const std::size_t last = std::min<std::size_t>(array.prop.width - 1, 15);
+        std::memcpy(array.data + source_.upTo(static_cast<unsigned>(last)) * sizeof null, &null, sizeof null);
+    }
     return array;
 }
 

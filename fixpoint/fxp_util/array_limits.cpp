@@ -150,8 +150,8 @@ void* fxpDeadZone(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* yProp
     Call call(bp, choices);
     const Output out(call, y, yProp, "y");
     const Input in(call, u, uProp, "u");
-    const Input low(call, lower, lowerProp, "lower");
-    const Input high(call, upper, upperProp, "upper");
+    const Input low(call, lower, lowerProp, "lower", Followed::None);
+    const Input high(call, upper, upperProp, "upper", Followed::None);
     call.require(in.expandsTo(out) && low.expandsTo(out) && high.expandsTo(out),
                  fxpMsgId_fxpDeadZone_nonscalarinputsbethesamesizeastheoutput);
     call.require(!in.isComplex() && !low.isComplex() && !high.isComplex() && !out.isComplex(),

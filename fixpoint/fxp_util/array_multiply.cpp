@@ -140,8 +140,8 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
 {
     Call call(bp, choices);
     const Output out(call, y, yProp, "y");
-    const Input left(call, a, aProp, "a");
-    const Input right(call, b, bProp, "b");
+    const Input left(call, a, aProp, "a", Followed::None);
+    const Input right(call, b, bProp, "b", Followed::None);
     const bool isComplex = left.isComplex() || right.isComplex();
     const bool accumulates = start == MatrixSum::FromOutput;
     if (accumulates)

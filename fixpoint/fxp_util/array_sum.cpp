@@ -73,11 +73,11 @@ void* accumulateFirst(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* y
         return call.finish();
 
     // One element is read and written whatever the widths say, so null data are refused even where the width is
-    // 0.
+    // 0, and of element pointers only the first must be set.
     Output out(call, y, yProp, "y");
     if (yProp && !y)
         call.refuseNullArgument("y");
-    Input in(call, u, uProp, "u");
+    Input in(call, u, uProp, "u", Followed::First);
     if (uProp && !u)
         call.refuseNullArgument("u");
     if (y && u) {

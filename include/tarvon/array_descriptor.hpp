@@ -13,12 +13,19 @@
 // - Before those checks each array is checked, in the order of the arguments. A null descriptor, or null data
 //   where the descriptor has elements, ends the call with "fxpNullArrayArgument", whose argument is the name of
 //   the null argument as declared: "uProp" for the descriptor of `u`, "u" for its data. Only an output that the
-//   operation says it does not write may be null. This holds for the math and lookup operations too.
+//   operation says it does not write may be null. This holds for the math and lookup operations too. A null
+//   entry in a table of element pointers is null data, "u" again: every entry that the width names, or the
+//   first alone for the operations of one element. An argument that must be contiguous is refused by its own
+//   check instead, and its entries are not looked at.
 // - Then its type: one of unknown mode or outside 1 to 128 bits, or, in fixed point and scaled double, with a
 //   slope factor or a bias that is not finite, ends the call with its "IllegalFixedPointDataType_" key, in the
 //   order mode, factor, bias, word length; a factor of zero or below with
 //   "SlopeWasNotFiniteAndStrictlyPositive", after the bias; a missing type, or one larger than `dtSize`, with
 //   "Unsupporteddatatype".
+// - A reduction over all elements, or along a dimension, then refuses an input of two or more stored elements
+//   whose `numElements`, or along a dimension the product of its dimensions, is above its `width`, with
+//   "fxpArrayNumElementsExceedsWidth" naming "uProp". Along a dimension this follows the test that the
+//   dimension exists. An input of one element, or of none, stands for any count.
 // - An event that becomes an error ends the call; what was stored before it stays. A call whose client already
 //   holds an error makes its first step alone, the first check that fails or the first element's first cast,
 //   arithmetic step or breakpoint search, and reports it as usual; it logs and stores nothing.

@@ -26,6 +26,9 @@ std::span<const tarvon::host::CatalogEntry> tarvon::host::utilMessages()
         {"Unrecognizedporttype", "The port is neither an input nor an output port of the block."},
         {"fxpNullArrayArgument",
          "The array argument {0} is null: it has no descriptor, or no data for its elements."},
+        {"fxpArrayNumElementsExceedsWidth", "The array descriptor {0} counts more elements than it stores: it "
+                                            "is neither a scalar nor as wide as its "
+                                            "dimensions."},
         {"IllegalFixedPointDataType_unknown_data_type_mode", "The data type has an unknown mode. {0}"},
         {"IllegalFixedPointDataType_signed_one_bit", "A signed fixed-point type needs at least 2 bits. {0}"},
         {"IllegalFixedPointDataType_unsigned_zero_bits", "A fixed-point type needs at least 1 bit. {0}"},

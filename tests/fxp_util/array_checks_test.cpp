@@ -208,7 +208,25 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
     const auto values = column({1.0});
     const unsigned long long one = 1;
     fxpDataTypeProp type = sfix(8);
+    // Tables of element pointers with a null entry, and an input that counts more elements than it stores (4 of
+    // 100, which a reduction would otherwise walk with the last element read again).
+    const Array pointed = Array(sfix(8, 4), {1, 2, 3}).throughPointers();
+    const auto withNullAt = [&](std::size_t index) {
+        const auto* entries = static_cast<void* const*>(pointed.data());
+        std::vector<void*> table(entries, entries + 3);
+        table[index] = nullptr;
+        return table;
+    };
+    const std::vector<void*> firstNull = withNullAt(0), secondNull = withNullAt(1);
+    fxpArrayProp_tag onePointer = *pointed.prop();
+    onePointer.width = 1;
+    const Array counted = Array(sfix(8, 4), {1, 1, 1, 1}).shaped({2, 50});
     using Operation = std::function<void*(fxpBlockProperties*, const Array&)>;
+    const auto collapsing = [&](CollapseOperation operation, int dim) {
+        return [&, operation, dim](auto bp, auto& out) {
+            return operation(bp, out.data(), out.prop(), counted.data(), counted.prop(), dim, &kFloorWrap);
+        };
+    };
     const auto compareIn = [&](const Type& compareType) {
         return [&, compareType](auto bp, auto& out) {
             return fxpCompare(bp, FXP_RELATION_LESS, out.data(), out.prop(), &compareType, in.data(), in.prop(),
@@ -294,6 +312,48 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
                                                        &breakpoints.type());
          },
          "fxpNullArrayArgument evenlySpaced"},
+        {[&](auto bp, auto& out) {
+             return fxpConvert(bp, out.data(), out.prop(), firstNull.data(), &onePointer, &kFloorWrap);
+         },
+         "fxpNullArrayArgument u"},
+        {[&](auto bp, auto& out) {
+             return fxpScAccumPos(bp, out.data(), out.prop(), firstNull.data(), pointed.prop(), &kFloorWrap);
+         },
+         "fxpNullArrayArgument u"},
+        {[&](auto bp, auto& out) {
+             return fxpSumPosCollapse(bp, out.data(), out.prop(), secondNull.data(), pointed.prop(), -1,
+                                      &kFloorWrap);
+         },
+         "fxpNullArrayArgument u"},
+        {[&](auto bp, auto& out) {
+             return fxpLook1DInterp(bp, out.data(), out.prop(), firstNull.data(), &onePointer,
+                                    breakpoints.data(), breakpoints.prop(), breakpoints.data(),
+                                    breakpoints.prop(), &kFloorWrap);
+         },
+         "fxpNullArrayArgument u"},
+        {[&](auto bp, auto& out) {
+             fxpPreLookup(bp, bp, out.data(), out.prop(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                          firstNull.data(), &onePointer, breakpoints.data(), breakpoints.prop(), &kFloorWrap,
+                          LOOKUP_SEARCH_BINARY, LOOKUP_INTRP_LINEAR, LOOKUP_EXTRP_CLIP, true, false, 1, false,
+                          nullptr, nullptr, nullptr, 0);
+             return nullptr;
+         },
+         "fxpNullArrayArgument u"},
+        // Breakpoints that must be contiguous are refused by their own check; their entries are not read.
+        {[&](auto bp, auto& out) {
+             fxpPreLookup(bp, bp, out.data(), out.prop(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                          in.data(), in.prop(), nullptr, pointed.prop(), &kFloorWrap, LOOKUP_SEARCH_BINARY,
+                          LOOKUP_INTRP_LINEAR, LOOKUP_EXTRP_CLIP, true, false, 1, false, nullptr, in.data(),
+                          nullptr, 0);
+             return nullptr;
+         },
+         "fxpPreLookup_XDataNotAllowedbediscontiguous"},
+        {collapsing(fxpSumPosCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpAccumPosCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpAccumNegCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpMultiplyCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpDivideCollapse, -1), "fxpArrayNumElementsExceedsWidth uProp"},
+        {collapsing(fxpSumPosCollapse, 1), "fxpArrayNumElementsExceedsWidth uProp"},
         {compareIn(Type(true, 8, std::nan(""), 0, 0.0)), "IllegalFixedPointDataType_slope_NaN"},
         {compareIn(Type(true, 8, 0.0, 0, HUGE_VAL)), "IllegalFixedPointDataType_bias_Inf"},
         {compareIn(scaledDouble(Type(true, 8, -1.0, 0, 0.0))), "SlopeWasNotFiniteAndStrictlyPositive"},
@@ -312,6 +372,14 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
         refusalOf([&] { return operation(nullptr, out); });
         EXPECT_EQ(out.values(), Doubles{7}) << refusal;
     }
+
+    // An operation of one element follows the first pointer alone, so only that one must be set.
+    Context context;
+    const Array out(sfix(8, 4), {2});
+    EXPECT_EQ(
+        keyOf(fxpScAccumPos(context, out.data(), out.prop(), secondNull.data(), pointed.prop(), &kFloorWrap)),
+        "");
+    EXPECT_EQ(out.values(), Doubles{3});
 }
 
 } // namespace

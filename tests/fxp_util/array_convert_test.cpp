@@ -1,8 +1,9 @@
 // Conversion, and through it the rules that all array operations share.
 
-#include "support/fixtures.hpp"
+#include "support/array_calls.hpp"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace test;
@@ -143,13 +144,17 @@ TEST(Convert, AClientThatHoldsAnErrorHearsOfTheFirstStepAlone)
         {Array(sfix(16), many), {0, 1, 0}},  {saturating.throughPointers(), {0, 1, 0}},
         {saturating.complex(), {0, 1, 0}},   {Array(sfix(16), {2, 300, 400}), {0, 0, 0}},
     };
-    for (const auto& [in, events] : cases) {
-        fxpBlockProperties context;
+    const auto holding = [](fxpBlockProperties& context) {
         auto* client = new Holding;
         context.setFxpClientProp(client);
         fxpLogStruct_Init(&context, 1);
         client->eventLevel = FXP_DIAG_WARNING;
         client->setHoldErrorFlag();
+        return client;
+    };
+    for (const auto& [in, events] : cases) {
+        fxpBlockProperties context;
+        Holding* client = holding(context);
         const Array out = Array::zeros(sfix(8), in.prop()->width * (in.prop()->isComplex ? 2 : 1));
         const Array complexOut = in.prop()->isComplex ? out.complex() : out;
         const Doubles before = complexOut.values();
@@ -161,6 +166,63 @@ TEST(Convert, AClientThatHoldsAnErrorHearsOfTheFirstStepAlone)
         EXPECT_EQ(client->notices, events.saturations);
         EXPECT_EQ(complexOut.values(), before);
         EXPECT_EQ(log.minValue, unlogged);
+    }
+
+    // Other operations whose first step raises no event, though the next would: a cast between equal types
+    // before a sum, a quotient, a product formed in 256 bits. The call ends after that step, in one element or
+    // many, contiguous or through element pointers.
+    using Operation = std::function<std::string(fxpBlockProperties*, std::size_t, bool)>;
+    const auto elements = [](const Type& type, const Ints& element, std::size_t count, bool byPointers) {
+        Ints stored;
+        for (std::size_t i = 0; i < count; ++i)
+            stored.insert(stored.end(), element.begin(), element.end());
+        const Array array = Array::ofStored(type, stored);
+        const Array parts = element.size() == 2 ? array.complex() : array;
+        return byPointers ? parts.throughPointers() : parts;
+    };
+    const Int allOnes = (Int(1) << 64) - 1;
+    const std::pair<const char*, Operation> operations[] = {
+        {"100 + 100",
+         [&](fxpBlockProperties* bp, std::size_t count, bool byPointers) {
+             const Array y(sfix(8), Doubles(count, 100));
+             const std::string key =
+                 run(fxpAccumPos, bp, y, elements(sfix(8), {100}, count, byPointers), kFloorSaturate);
+             return y.values() == Doubles(count, 100) ? key : "stored";
+         }},
+        {"(1 + 1000i) / 1",
+         [&](fxpBlockProperties* bp, std::size_t count, bool byPointers) {
+             const Array y = Array::zeros(sfix(8), 2 * count).complex();
+             const std::string key = run(fxpDivide, bp, y, elements(sfix(16), {1, 1000}, count, byPointers),
+                                         elements(sfix(16), {1}, count, false), kFloorSaturate);
+             return y.values() == Doubles(2 * count, 0) ? key : "stored";
+         }},
+        {"1 / (2 * 0)",
+         [&](fxpBlockProperties* bp, std::size_t, bool byPointers) {
+             const Array y = Array::zeros(ufix(8, 4), 1);
+             const Array u(ufix(8), {2, 0});
+             const std::string key =
+                 run(fxpDivideCollapse, bp, y, byPointers ? u.throughPointers() : u, -1, kFloorSaturate);
+             return y.values() == Doubles{0} ? key : "stored";
+         }},
+        {"1 * (1 + (2^64 - 1)i)",
+         [&](fxpBlockProperties* bp, std::size_t count, bool byPointers) {
+             const Array y = Array::zeros(ufix(8), 2 * count).complex();
+             const std::string key = run(fxpMultiply, bp, y, elements(ufix(64), {1}, count, byPointers),
+                                         elements(ufix(64), {1, allOnes}, count, false), kFloorSaturate);
+             return y.values() == Doubles(2 * count, 0) ? key : "stored";
+         }},
+    };
+    for (const auto& [name, operation] : operations) {
+        for (const auto& [count, byPointers] :
+             {std::pair<std::size_t, bool>{1, false}, {3, true}, {40, false}}) {
+            fxpBlockProperties context;
+            Holding* client = holding(context);
+            const fxpLogStruct_tag& log = *client->getFxpLogs();
+            EXPECT_EQ(operation(&context, count, byPointers), "") << name << count;
+            EXPECT_EQ((Events{log.overflowCount, log.saturationCount, log.divByZeroCount}), (Events{}))
+                << name << count;
+            EXPECT_EQ(client->warnings, Keys{}) << name << count;
+        }
     }
 
     // A bad argument is the first step instead, and nothing after it is reported.

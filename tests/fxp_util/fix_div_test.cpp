@@ -46,6 +46,7 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         fxpOperationChoices choices;
         int stored;
         Events events;
+        Type operands = sfix(16);
     } cases[] = {
         // The sign, then 0.75 rounds away from zero and 0 - 1 wraps.
         {-3, 4, ufix(8), kNearestWrap, 255, {2, 0, 0}},
@@ -61,9 +62,12 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         {1000, 1, sfix(8), {FXP_ROUNDING_ZERO, FXP_OVERFLOW_SATURATE}, 127, {0, 1, 0}},
         // floor(2^200 / 3) is 0b0101...01, with ones at the even bits from 8 to 198 above the word.
         {1, 3, sfix(8, 200), kFloorWrap, 85, {96, 0, 0}},
+        // floor(2^100000 / 1000000007), whose bits repeat only after far more than 100000, has 50177 ones above
+        // the word.
+        {1, 1000000007, ufix(8, 100000), kFloorWrap, 0, {50177, 0, 0}, sfix(32)},
     };
-    const Type operands = sfix(16);
     for (const auto& each : cases) {
+        const Type& operands = each.operands;
         Context context;
         Fat out;
         fhpFsoDivide(context, &out, &each.out, fatOf(Int(each.numerator), operands), &operands,
@@ -82,6 +86,41 @@ TEST(Divide, ReportsEachWrapOfTheLongDivision)
         EXPECT_EQ(context.takeEvents(), (Events{41 * each.events.overflows, 41 * each.events.saturations, 0}))
             << each.numerator << " / " << each.denominator;
     }
+
+    // A client that holds an error hears of the first report alone, like any step's: the library's default
+    // client and a caller's at level none.
+    const Type operands = sfix(16);
+    const Type out = sfix(8);
+    for (const bool isTheDefault : {true, false}) {
+        Context context;
+        fxpBlockProperties* bp = context;
+        if (isTheDefault)
+            fxpSetBlockPropertiesDefault(bp);
+        bp->getFxpClientProp()->setHoldErrorFlag();
+        Fat quotient;
+        EXPECT_EQ(keyOf(fhpFsoDivide(bp, &quotient, &out, fatOf(1000, operands), &operands, fatOf(1, operands),
+                                     &operands, FXP_ROUNDING_ZERO, FXP_OVERFLOW_WRAP)),
+                  "");
+        EXPECT_EQ(bp->getFxpClientProp()->getFxpLogs()->overflowCount, 1) << isTheDefault;
+    }
+
+    // Where every event is a warning, since the log cannot count them, no more than 1,024 are given:
+    // floor(2^12000 / 3) has 5996 ones above the word.
+    struct Unlogged : Client {
+        bool isLogOverflowSetupValid() const override { return false; }
+    };
+    fxpBlockProperties context;
+    auto* client = new Unlogged;
+    context.setFxpClientProp(client);
+    client->eventLevel = FXP_DIAG_WARNING;
+    const Type huge = sfix(64, -12000);
+    const Type wide = sfix(64);
+    Fat quotient;
+    EXPECT_EQ(keyOf(fhpFsoDivide(&context, &quotient, &out, fatOf(1, huge), &huge, fatOf(3, wide), &wide,
+                                 FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP)),
+              "");
+    EXPECT_EQ(storedOf(quotient, out), 85);
+    EXPECT_EQ(client->warnings, Keys(1024, "Overflowoccurred"));
 }
 
 TEST(Divide, KeepsZeroPartsOfAFloatingNumerator)

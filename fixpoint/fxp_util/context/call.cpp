@@ -78,21 +78,26 @@ void Call::reportFirstOutOfRange(fxpModeOverflow_tag overflow)
 
 void Call::reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
 {
-    // Where each event is a warning, a few say as much as billions would.
-    constexpr int kMostReported = 1024;
-    for (int reported = 0;
-         count > 0 && goesOn() && reported < kMostReported && isNextEventReported(bp_, overflow);
+    if (count <= 0)
+        return;
+    // Each event is followed by the stop test, so a call that has stopped, or that came with an error and is
+    // making its first step, goes no further than the first.
+    if (stopped_)
+        return reportOutOfRange(overflow);
+    int reported = 0;
+    for (; count > 0 && goesOn() && reported < kMostReportedEvents && isNextEventReported(bp_, overflow);
          --count, ++reported)
         reportOutOfRange(overflow);
-    if (count > 0) {
-        leftRange_ = true;
-        if (goesOn()) {
-            // They report nothing; the stop test follows as after any report.
-            countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
-            reportsFirstStep_ = false;
-            absorb(nullptr);
-        }
-    }
+    if (count == 0 || !goesOn())
+        return;
+    leftRange_ = true;
+    // The rest report nothing: because of the bound, or because only a first event is reported. The stop test
+    // follows as after any report.
+    if (reported == kMostReportedEvents && isNextEventReported(bp_, overflow))
+        countEventsPastReports(bp_, overflow, static_cast<std::size_t>(count));
+    else
+        countUnreportedEvents(bp_, overflow, static_cast<std::size_t>(count));
+    absorb(nullptr);
 }
 
 void Call::reportDivisionByZero()

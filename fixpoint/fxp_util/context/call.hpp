@@ -186,7 +186,13 @@ public:
         countForLibraryClient(overflow);
         return true;
     }
-    /// Reports that many, as one by one, except that no more than 1,024 of them become warnings.
+    /// The most events of one step that become warnings or errors; where each event is one, a few say as much
+    /// as billions would. The events beyond are counted as the log set-up allows, and saturations noticed, but
+    /// nothing is reported for them.
+    static constexpr int kMostReportedEvents = 1024;
+    /// Reports that many events of one step, as one by one, except that no more than `kMostReportedEvents` of
+    /// them are reported. A call that has stopped, or that makes its first step alone, goes no further than the
+    /// first of them.
     void reportOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count);
     void reportDivisionByZero();
 

@@ -123,10 +123,16 @@ void tarvon::countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag k
     constexpr std::size_t kAskedOneByOne = 1024;
     for (std::size_t asked = 0; count != 0 && asked < kAskedOneByOne; --count, ++asked)
         reportRangeEvent(bp, kind, false);
-    if (count == 0)
+    countEventsPastReports(bp, kind, count);
+}
+
+void tarvon::countEventsPastReports(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count)
+{
+    fxpClientProp* client = listenerForRangeEvents(bp);
+    if (!client || count == 0)
         return;
     if (client->isLogOverflowSetupValid() && !client->getDoingParameterInit()) {
-        std::int32_t& counter = client->getFxpLogs()->*event.counter;
+        std::int32_t& counter = client->getFxpLogs()->*rangeEvent(kind).counter;
         counter = clampToInt(std::int64_t{counter} +
                              static_cast<std::int64_t>(std::min<std::size_t>(count, INT_MAX)));
     }

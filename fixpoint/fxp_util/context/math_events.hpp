@@ -38,4 +38,8 @@ bool isNextEventReported(const fxpBlockProperties* bp, fxpModeOverflow_tag kind)
 /// Does what reporting `count` events one by one does when none of them becomes a warning or an error.
 void countUnreportedEvents(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count);
 
+/// What `count` events do that are not to be reported at all, whatever the client's level: each is counted if
+/// the log set-up is valid and parameters are not being initialised, and a saturation is noticed.
+void countEventsPastReports(fxpBlockProperties* bp, fxpModeOverflow_tag kind, std::size_t count);
+
 } // namespace tarvon

@@ -84,10 +84,11 @@ public:
         }
     }
 
-    /// The breakpoint that a method without interpolation takes.
-    [[gnu::always_inline]] std::size_t choose(std::size_t element)
+    /// The breakpoint that a method without interpolation takes, from the position that `locate` found: a
+    /// step of its own after the search.
+    [[gnu::always_inline]] std::size_t choose(const Position& position)
     {
-        const auto [bracket, x] = locate(element);
+        const auto& [bracket, x] = position;
         if (method_ == LookupMethod::Below || bracket.isAtEnd())
             return bracket.left;
         const bool takesLeft =

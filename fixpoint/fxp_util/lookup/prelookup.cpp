@@ -626,7 +626,7 @@ void fxpPreLookup(fxpBlockProperties* bp, fxpBlockProperties* fractionBp, void* 
     if (firstBreakpoint)
         storedProp.width = 1;
     const Input stored(call, firstBreakpoint ? firstBreakpoint : breakpoints, &storedProp,
-                       firstBreakpoint ? "firstBreakpoint" : "breakpoints");
+                       firstBreakpoint ? "firstBreakpoint" : "breakpoints", Followed::None);
 
     const fxpPreLookupRecord record{.input = in,
                                     .breakpoints = stored,

@@ -125,25 +125,27 @@ private:
     typename On::Reader reader_;
 };
 
+/// The search of an element among an axis's breakpoints, as one step, which a call that came with an error
+/// makes alone. What follows from it, such as the distances of `Nearest`, are later steps.
+template <class On>
+typename Axis<On>::Position search(Call& call, Axis<On>& axis, std::size_t element)
+{
+    const Call::WholeStep step(call);
+    return axis.locate(element);
+}
+
 template <class On>
 void evaluate(Call& call, LookupMethod method, const Output& out, const Input& values, const AxisArrays& x)
 {
     const Table<On> table(call, out, values);
     Axis<On> axis(call, x, method, out);
-    // The search is one step, which a call that came with an error makes alone.
     if (!interpolates(method))
-        return table.fillByIndex(x.input, [&](std::size_t i) {
-            const Call::WholeStep search(call);
-            return axis.choose(i);
-        });
+        return table.fillByIndex(x.input, [&](std::size_t i) { return axis.choose(search(call, axis, i)); });
 
     const interpolateSegment<On> interpolate(
         call, {out.type(), values.type(), x.input.type(), x.breakpoints.type()}, false);
     table.fill(x.input, [&](std::size_t i) {
-        const auto position = [&] {
-            const Call::WholeStep search(call);
-            return axis.locate(i);
-        }();
+        const auto position = search(call, axis, i);
         if (axis.extrapolates(position)) {
             const Extension line = axis.extend(position);
             return table.eachPart([&](Part part) {
@@ -187,8 +189,9 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
     const std::size_t rowCount = x0.breakpoints.width();
     const Input& widest = x0.input.width() < x1.input.width() ? x1.input : x0.input;
     if (!interpolates(method)) {
-        Expanded rows(x0.input, [&](std::size_t i) { return rowAxis.choose(i); });
-        Expanded columns(x1.input, [&](std::size_t i) { return columnAxis.choose(i); });
+        Expanded rows(x0.input, [&](std::size_t i) { return rowAxis.choose(search(call, rowAxis, i)); });
+        Expanded columns(x1.input,
+                         [&](std::size_t i) { return columnAxis.choose(search(call, columnAxis, i)); });
         return table.fillByIndex(widest, [&](std::size_t i) {
             const std::size_t row = rows[i];
             return row + columns[i] * rowCount;
@@ -202,8 +205,8 @@ void evaluate(Call& call, LookupMethod method, const Output& out, const Input& v
     const interpolateSegment<On> interpolateRow(call, inRowTypes, isFloating);
     const interpolateSegment<On> interpolateAcross(call, acrossTypes, isFloating);
 
-    Expanded rowPositions(x0.input, [&](std::size_t i) { return rowAxis.locate(i); });
-    Expanded columnPositions(x1.input, [&](std::size_t i) { return columnAxis.locate(i); });
+    Expanded rowPositions(x0.input, [&](std::size_t i) { return search(call, rowAxis, i); });
+    Expanded columnPositions(x1.input, [&](std::size_t i) { return search(call, columnAxis, i); });
     table.fill(widest, [&](std::size_t i) {
         const auto& rows = rowPositions[i];
         const auto& columns = columnPositions[i];
@@ -283,8 +286,8 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
                                  const fxpArrayProp_tag* yDataProp)
 {
     const Output out(call, y, yProp, "y");
-    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData"}};
-    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData"), x);
+    const AxisArrays x{{call, u, uProp, "u"}, {call, xData, xDataProp, "xData", Followed::None}};
+    return lookUp(call, method, keys, out, Input(call, yData, yDataProp, "yData", Followed::None), x);
 }
 
 } // namespace
@@ -326,9 +329,10 @@ void* lookUp(Call& call, LookupMethod method, const Keys& keys, const Output& ou
             fxpMsgId_fxpLook2D##Method##_neitherU0DatanorU1DatanorYDataallowedbediscontiguous};                \
         Call call(bp, choices);                                                                                \
         const Output out(call, y, yProp, "y");                                                                 \
-        const AxisArrays x0{{call, u0, u0Prop, "u0"}, {call, u0Data, u0DataProp, "u0Data"}};                   \
-        const AxisArrays x1{{call, u1, u1Prop, "u1"}, {call, u1Data, u1DataProp, "u1Data"}};                   \
-        return lookUp(call, LookupMethod::Method, kKeys, out, Input(call, yData, yDataProp, "yData"), x0, x1); \
+        const AxisArrays x0{{call, u0, u0Prop, "u0"}, {call, u0Data, u0DataProp, "u0Data", Followed::None}};   \
+        const AxisArrays x1{{call, u1, u1Prop, "u1"}, {call, u1Data, u1DataProp, "u1Data", Followed::None}};   \
+        const Input values(call, yData, yDataProp, "yData", Followed::None);                                   \
+        return lookUp(call, LookupMethod::Method, kKeys, out, values, x0, x1);                                 \
     }
 
 TARVON_DEFINE_LOOKUPS(Above)

@@ -3,6 +3,7 @@
 // The arguments of an array operation. No index makes these views leave the memory described.
 
 #include "fxp_util/context/min_max_log.hpp"
+#include "fxp_util/loop/element_pointers.hpp"
 #include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/scalar/thin.hpp"
@@ -17,22 +18,33 @@ namespace tarvon {
 /// What stands for an array argument that cannot be used: no elements, of a type that needs no check.
 inline constexpr fxpArrayProp_tag kNoArray{.width = 0, .numElements = 0, .operationDataType = &kDoubleType};
 
+/// Which element pointers of an input the call follows, and so which of them must not be null: all that its
+/// width names, the first alone (operations of one element), or none (arguments that must be contiguous, which
+/// a check of their own refuses otherwise).
+enum class Followed { All, First, None };
+
 /// Whether an array argument, given by its data and its descriptor, can be used: the descriptor is not null
-/// and, if it has elements, neither are the data. If not, the call ends with "fxpNullArrayArgument", which
-/// names the descriptor as `name` followed by "Prop", or the data as `name`.
-inline bool requireArray(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
+/// and, if it has elements, neither are the data, nor the first `pointersFollowed` entries of a table of
+/// element pointers. If not, the call ends with "fxpNullArrayArgument", which names the descriptor as `name`
+/// followed by "Prop", or the data as `name`.
+inline bool requireArray(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name,
+                         std::size_t pointersFollowed = 0)
 {
-    if (prop && (data || prop->width == 0)) [[likely]]
-        return true;
+    if (prop && (data || prop->width == 0)) [[likely]] {
+        if (prop->isDiscontiguous != 1 || !data || holdsElementPointers(data, pointersFollowed)) [[likely]]
+            return true;
+        call.refuseNullArgument(name);
+        return false;
+    }
     call.refuseNullArgument(prop ? std::string(name) : std::string(name) + "Prop");
     return false;
 }
 
 /// The descriptor of an array argument if `requireArray` passes it, else `kNoArray`.
 inline const fxpArrayProp_tag& describedArray(Call& call, const void* data, const fxpArrayProp_tag* prop,
-                                              const char* name)
+                                              const char* name, std::size_t pointersFollowed = 0)
 {
-    return requireArray(call, data, prop, name) ? *prop : kNoArray;
+    return requireArray(call, data, prop, name, pointersFollowed) ? *prop : kNoArray;
 }
 
 /// A descriptor argument that an operation reads before it views the array, or wholly without data. A null one
@@ -66,7 +78,7 @@ public:
     /// width says, unless the descriptor could not be used.
     void takeOneElement()
     {
-        if (prop_.operationDataType && partSize_ >= format_.size())
+        if (&prop_ != &kNoArray && prop_.operationDataType && partSize_ >= format_.size())
             accessible_ = 1;
     }
     /// Whether `count` real elements lie side by side from index `first` on.
@@ -77,8 +89,9 @@ public:
     }
 
 protected:
-    ArrayView(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
-        : ArrayView(call, describedArray(call, data, prop, name))
+    ArrayView(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name,
+              std::size_t pointersFollowed)
+        : ArrayView(call, describedArray(call, data, prop, name, pointersFollowed))
     {}
     ArrayView(Call& call, const fxpArrayProp_tag& prop)
         : prop_(prop), type_(prop.operationDataType ? *prop.operationDataType : kDoubleType), format_(type_),
@@ -108,8 +121,10 @@ protected:
 class Input : public ArrayView {
 public:
     /// `name` is the argument's name, for the report of a null argument.
-    Input(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name)
-        : ArrayView(call, data, prop, name), data_(static_cast<const std::byte*>(data))
+    Input(Call& call, const void* data, const fxpArrayProp_tag* prop, const char* name,
+          Followed followed = Followed::All)
+        : ArrayView(call, data, prop, name, pointersFollowed(prop, followed)),
+          data_(static_cast<const std::byte*>(data))
     {}
 
     const std::byte* data() const { return data_; }
@@ -159,6 +174,13 @@ public:
     }
 
 private:
+    static std::size_t pointersFollowed(const fxpArrayProp_tag* prop, Followed followed)
+    {
+        if (followed == Followed::All)
+            return prop ? prop->width : 0;
+        return followed == Followed::First ? 1 : 0;
+    }
+
     const std::byte* data_;
 };
 
@@ -168,7 +190,7 @@ class Output : public ArrayView {
 public:
     /// `name` is the argument's name, for the report of a null argument.
     Output(Call& call, void* data, const fxpArrayProp_tag* prop, const char* name)
-        : ArrayView(call, data, prop, name), logged(call, storageType()), call_(call),
+        : ArrayView(call, data, prop, name, 0), logged(call, storageType()), call_(call),
           data_(static_cast<std::byte*>(data))
     {}
     /// An output that the call does not write, so that its data may be null: only its descriptor is read.

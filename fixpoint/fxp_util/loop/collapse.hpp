@@ -38,8 +38,9 @@ inline bool hasDimension(const fxpArrayProp_tag& prop, int dim)
     return dim >= 0 && dim < prop.numDims && prop.dimsArray != nullptr;
 }
 
-/// Checks a reduction along `dim` and gives its shape. A dimension that does not exist, or an output that is
-/// too small, ends the call with the key that all reductions share.
+/// Checks a reduction along `dim` and gives its shape. An input that counts more elements than it stores ends
+/// the call with "fxpArrayNumElementsExceedsWidth", so that no walk outlasts the data; a dimension that does
+/// not exist, or an output that is too small, with the key that all reductions share.
 CollapseShape planCollapse(Call& call, const Output& out, const Input& in, int dim);
 
 /// Runs `kernel(index of the output element, slice)` for each slice along `dim`, in the order of the output,

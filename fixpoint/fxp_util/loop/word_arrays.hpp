@@ -12,6 +12,7 @@
 
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/derived_types.hpp"
+#include "fxp_util/loop/element_pointers.hpp"
 #include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/loop/overlap.hpp"
 #include "fxp_util/scalar/rounding.hpp"
@@ -79,6 +80,10 @@ public:
     {
         return prop_->storageDataType ? *prop_->storageDataType : *prop_->operationDataType;
     }
+    /// Whether none of the element pointers that the loads follow, one for each element of the width, is null;
+    /// true for other arrays. Where one is, the call is the general way's: it refuses it, or in an operation of
+    /// one element, which follows the first pointer alone, takes it if that one is set.
+    bool reachesElements() const { return !hasPointers_ || holdsElementPointers(data_, width_); }
     /// Whether the elements lie side by side, in integers of `bytes`.
     bool isDenseIn(std::uint32_t bytes) const { return !hasPointers_ && bytes_ == bytes && stride_ == bytes; }
     const std::byte* data() const { return data_; }

@@ -43,7 +43,8 @@ inline void convertParts(const WordArray& out, const WordArray& in, const WordRe
     WordArray in;
     if (!WordArray::describe(y, yProp, WordArray::kMaxWidth, out, false, true) ||
         !WordArray::describe(u, uProp, WordArray::kMaxWidth, in, true, true) ||
-        !expandsTo(in.width(), out.width()) || !out.isComplex() || in.isOverwrittenAheadBy(out))
+        !expandsTo(in.width(), out.width()) || !out.isComplex() || !in.reachesElements() ||
+        in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -118,7 +119,7 @@ inline void accumulateParts(const WordArray& out, const WordArray& in, std::size
         out.narrowTo(0, 1);
         in.narrowTo(0, 1);
     }
-    if (in.isOverwrittenAheadBy(out))
+    if (!in.reachesElements() || in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<WordArray::Int>)
@@ -207,7 +208,8 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
         !WordArray::describe(a, aProp, WordArray::kMaxWidth, left, true, true) ||
         !WordArray::describe(b, bProp, WordArray::kMaxWidth, right, true, true) ||
         !expandsTo(left.width(), out.width()) || !expandsTo(right.width(), out.width()) || !out.isComplex() ||
-        left.isOverwrittenAheadBy(out) || right.isOverwrittenAheadBy(out))
+        !left.reachesElements() || !right.reachesElements() || left.isOverwrittenAheadBy(out) ||
+        right.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());

@@ -101,7 +101,8 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     WordArray left;
     WordArray right;
     if (!WordArray::describe(y, yProp, 1, out) || !WordArray::describe(a, aProp, kAnyLength, left, true) ||
-        !WordArray::describe(b, bProp, kAnyLength, right, true))
+        !WordArray::describe(b, bProp, kAnyLength, right, true) || !left.reachesElements() ||
+        !right.reachesElements())
         return false;
     const std::size_t count = std::max(left.width(), right.width());
     if (!expandsTo(left.width(), count) || !expandsTo(right.width(), count))

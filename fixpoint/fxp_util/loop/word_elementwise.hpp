@@ -261,7 +261,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     WordSpan out;
     WordSpan in;
     if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(u, uProp, true, in) ||
-        !expandsTo(in.width(), out.width()) || isScalarStoredOver(in, out))
+        !expandsTo(in.width(), out.width()) || !in.reachesElements(in.width()) || isScalarStoredOver(in, out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<Int>)
@@ -299,7 +299,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     WordSpan right;
     if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(a, aProp, true, left) ||
         !WordSpan::read(b, bProp, true, right) || !expandsTo(left.width(), out.width()) ||
-        !expandsTo(right.width(), out.width()) || isScalarStoredOver(left, out) ||
+        !expandsTo(right.width(), out.width()) || !left.reachesElements(left.width()) ||
+        !right.reachesElements(right.width()) || isScalarStoredOver(left, out) ||
         isScalarStoredOver(right, out))
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
@@ -337,8 +338,9 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     using Int = WordSpan::Int;
     WordSpan out;
     WordSpan in;
+    // The one element of a first-only sum is the first of each array, whatever the widths say.
     if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(u, uProp, true, in) ||
-        !(firstOnly || expandsTo(in.width(), out.width())))
+        !(firstOnly || expandsTo(in.width(), out.width())) || !in.reachesElements(firstOnly ? 1 : in.width()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
     if (shift.bitsNeeded > kBits<Int>)
@@ -346,7 +348,6 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     if (call.stopped())
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
-    // The one element of a first-only sum is the first of each array, whatever the widths say.
     const std::size_t count = firstOnly ? 1 : out.width();
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const bool logs = record != nullptr;

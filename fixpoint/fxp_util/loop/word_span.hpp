@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fxp_util/derived_types.hpp"
+#include "fxp_util/loop/element_pointers.hpp"
 #include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/scalar/word.hpp"
 
@@ -66,6 +67,13 @@ public:
     /// From one element to the next, or to the next element pointer.
     std::size_t stride() const { return stride_; }
     bool hasPointers() const { return hasPointers_; }
+
+    /// Whether none of the first `count` element pointers, which the loads follow, is null; true for an array
+    /// without them. Where one is, the call is the general way's, which refuses it.
+    bool reachesElements(std::size_t count) const
+    {
+        return !hasPointers_ || holdsElementPointers(data_, count);
+    }
 
     /// Where element `i` lies.
     const std::byte* addressOf(std::size_t i) const

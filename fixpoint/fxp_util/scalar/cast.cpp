@@ -35,7 +35,9 @@ Fat FloatingCast::operator()(Fat x) const
 
 Fat Cast::general(Fat x) const
 {
-    return std::visit([&](const auto& cast) { return cast(x); }, route_);
+    const Fat y = std::visit([&](const auto& cast) { return cast(x); }, route_);
+    call_.stepped();
+    return y;
 }
 
 namespace {

@@ -34,13 +34,16 @@ public:
         : Cast(call, outType, inType, call.modes())
     {}
     Cast(Call& call, const fxpDataTypeProp& outType, const fxpDataTypeProp& inType, Modes modes)
-        : route_(plan(call, outType, inType, modes))
+        : call_(call), route_(plan(call, outType, inType, modes))
     {}
 
+    /// Each cast is a step, also one that cannot raise an event.
     Fat operator()(Fat x) const
     {
-        if (std::holds_alternative<Copy>(route_))
+        if (std::holds_alternative<Copy>(route_)) {
+            call_.stepped();
             return x;
+        }
         const auto* rescale = std::get_if<Rescale>(&route_);
         return rescale ? (*rescale)(x) : general(x);
     }
@@ -75,6 +78,7 @@ private:
     }
     Fat general(Fat x) const;
 
+    Call& call_;
     Route route_;
 };
 

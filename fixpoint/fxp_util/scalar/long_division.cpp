@@ -1,14 +1,15 @@
 #include "fxp_util/scalar/long_division.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace tarvon {
 namespace {
 
 constexpr int kDigitBits = 64;
 constexpr int kKeptBits = 192;
-/// The most digits that the ones of a scaled quotient are counted in, one by one.
-constexpr std::int64_t kLongestPeriod = 1024;
+/// Past this many ones a count of events stops changing.
+constexpr std::int64_t kMostCountedOnes = 2147483647;
 
 /// One digit of a long division in base 2^64. Divides `dividend`, which must be below `divisor` * 2^64, and
 /// leaves the remainder in it.
@@ -45,6 +46,37 @@ UInt128 shiftModulo(UInt128 value, std::int64_t exponent, UInt128 modulus)
     return value;
 }
 
+/// The ones of the first `scale` bits below the binary point of remainder / divisor, where `nextDigit(rest,
+/// bits)` gives the next `bits` bits of the long division and leaves its remainder in `rest`. Past
+/// `kMostCountedOnes` the count stops.
+template <class Remainder, class NextDigit>
+std::int64_t onesOfFraction(Remainder remainder, std::int64_t scale, NextDigit nextDigit)
+{
+    std::int64_t ones = 0;
+    std::int64_t digits = scale / kDigitBits;
+    const auto onesOfNext = [&](int bits) { return std::popcount(nextDigit(remainder, bits)); };
+    // Once the digits have used up the divisor's factors of two, which takes two at most, the remainders
+    // repeat from the first: multiplied by 2^64, they run through a cycle. Where it closes within the digits,
+    // the ones of one turn stand for those of every other turn.
+    for (int lead = 0; lead < 2 && digits > 0 && remainder != 0; ++lead, --digits)
+        ones += onesOfNext(kDigitBits);
+    const Remainder start = remainder;
+    const std::int64_t onesBeforeCycle = ones;
+    for (std::int64_t period = 1; digits > 0 && remainder != 0 && ones <= kMostCountedOnes; ++period) {
+        ones += onesOfNext(kDigitBits);
+        --digits;
+        if (remainder == start) {
+            ones += digits / period * (ones - onesBeforeCycle);
+            digits %= period;
+            for (; digits > 0; --digits)
+                ones += onesOfNext(kDigitBits);
+        }
+    }
+    if (const int rest = static_cast<int>(scale % kDigitBits); rest != 0 && remainder != 0 && digits == 0)
+        ones += onesOfNext(rest);
+    return ones;
+}
+
 } // namespace
 
 ScaledQuotient scaledQuotient(UInt128 numerator, UInt128 denominator, std::int64_t scale)
@@ -78,39 +110,23 @@ std::int64_t onesOfScaledQuotient(UInt128 numerator, UInt128 denominator, std::i
         const std::int64_t dropped = -scale;
         return dropped >= kBits<UInt128> ? 0 : countOnes((numerator / denominator) >> dropped);
     }
-    std::int64_t ones = countOnes(numerator / denominator);
-    Int256 remainder = numerator % denominator;
-    const auto onesOfNext = [&](int bits) {
-        remainder = remainder << bits;
-        return std::popcount(divideDigit(remainder, denominator));
-    };
-    std::int64_t digits = scale / kDigitBits;
-    // Once the digits have used up the denominator's factors of two, which takes two at most, the remainders
-    // repeat from the first: multiplied by 2^64, they run through a cycle.
-    for (int lead = 0; lead < 2 && digits > 0 && remainder != 0; ++lead, --digits)
-        ones += onesOfNext(kDigitBits);
-    if (digits > 0 && remainder != 0) {
-        const Int256 start = remainder;
-        std::int64_t period = 0;
-        std::int64_t onesPerPeriod = 0;
-        do {
-            onesPerPeriod += onesOfNext(kDigitBits);
-            ++period;
-        } while (remainder != start && period < std::min(digits, kLongestPeriod));
-        ones += onesPerPeriod;
-        digits -= period;
-        if (remainder == start) {
-            ones += digits / period * onesPerPeriod;
-            digits %= period;
-        } else if (digits > 0) {
-            return ones;
-        }
+    const std::int64_t whole = countOnes(numerator / denominator);
+    const UInt128 remainder = numerator % denominator;
+    if (denominator <= lowMask<UInt128>(kDigitBits)) {
+        // A digit is then one division of 128 bits by 64, which the machine does at once.
+        const auto divisor = static_cast<std::uint64_t>(denominator);
+        return whole +
+               onesOfFraction(static_cast<std::uint64_t>(remainder), scale, [&](std::uint64_t& rest, int bits) {
+                   const UInt128 dividend = UInt128{rest} << bits;
+                   const auto digit = static_cast<std::uint64_t>(dividend / divisor);
+                   rest = static_cast<std::uint64_t>(dividend - UInt128{digit} * divisor);
+                   return digit;
+               });
     }
-    for (; digits > 0 && remainder != 0; --digits)
-        ones += onesOfNext(kDigitBits);
-    if (const int rest = static_cast<int>(scale % kDigitBits); rest != 0 && remainder != 0)
-        ones += onesOfNext(rest);
-    return ones;
+    return whole + onesOfFraction(Int256(remainder), scale, [&](Int256& rest, int bits) {
+               rest = rest << bits;
+               return divideDigit(rest, denominator);
+           });
 }
 
 } // namespace tarvon

@@ -34,6 +34,7 @@ Fat RadixProduct::apply(const Narrowing<Int256>& narrow, Fat a, Fat b) const
     const auto [product, events] = longest(narrow, a, b);
     for (int event = 0; event < events; ++event)
         call_.reportOutOfRange(narrow.fit.overflow());
+    call_.stepped();
     return narrow.fit.toFat(product);
 }
 

@@ -236,6 +236,8 @@ private:
         const Int rounded = narrow.round(quarters);
         if (isEvent(narrow, quarters, rounded)) [[unlikely]]
             reportEvents(narrow, quarters, rounded, numerator, denominator);
+        // A quotient is a step even without an event.
+        call_.stepped();
         return narrow.fit(rounded);
     }
 

@@ -477,35 +477,40 @@ TEST(Lookup, AnErrorKeepsEarlierResults)
               "Saturationoccurred");
     EXPECT_EQ(y.values(), (Doubles{20, -1, -1}));
 
-    // A client that already holds an error: the search is the first step, and the saturation of the kernel
-    // after it is neither counted nor reported, on every way a lookup takes.
-    for (const Method& method : {kInterp, kBelow}) {
+    // A client that already holds an error: the search is the first step, and the saturation after it is
+    // neither counted nor reported, on every way a lookup takes, in 1-D and 2-D: the kernel's, the table
+    // value's, and the cast of a breakpoint of 300 into the input's type by which Nearest measures distances.
+    constexpr fxpOperationChoices kFloorSaturate{FXP_ROUNDING_FLOOR, FXP_OVERFLOW_SATURATE};
+    const struct {
+        Method method;
+        int input;
+        Array breakpoints;
+        Doubles table;
+    } cases[] = {
+        {kInterp, 9, Array(sfix(8), {0, 10}), {0, 200}},
+        {kBelow, 9, Array(sfix(8), {0, 10}), {200, 300}},
+        {kNearest, 5, Array(sfix(16), {0, 300}), {1, 2}},
+    };
+    for (const auto& [method, input, x, values] : cases) {
         for (const std::size_t length : {1, 3, 40}) {
-            Context holding;
-            holding.client().eventLevel = FXP_DIAG_WARNING;
-            holding.client().setHoldErrorFlag();
-            const Array out(sfix(8), Doubles(length, -1));
-            const Array table =
-                method.name == "Below" ? Array(sfix(16), {200, 300}) : Array(sfix(16), {0, 200});
-            EXPECT_EQ(lookUp(method, holding, out, Array(sfix(8), Doubles(length, 9)), Array(sfix(8), {0, 10}),
-                             table),
-                      "");
-            EXPECT_EQ(holding.takeEvents(), (Events{0, 0, 0})) << method.name << length;
-            EXPECT_EQ(holding.client().warnings, Keys{});
-            EXPECT_EQ(out.values(), Doubles(length, -1));
+            for (const bool in2D : {false, true}) {
+                Context holding;
+                holding.client().eventLevel = FXP_DIAG_WARNING;
+                holding.client().setHoldErrorFlag();
+                const Array out(sfix(8), Doubles(length, -1));
+                const Array u(sfix(8), Doubles(length, input));
+                const Doubles& t = values;
+                const std::string key =
+                    in2D ? lookUp(method, holding, out, u, u, x, x,
+                                  Array(sfix(16), {t[0], t[1], t[0], t[1]}).shaped({2, 2}), kFloorSaturate)
+                         : lookUp(method, holding, out, u, x, Array(sfix(16), t), kFloorSaturate);
+                EXPECT_EQ(key, "");
+                EXPECT_EQ(holding.takeEvents(), (Events{0, 0, 0})) << method.name << length << in2D;
+                EXPECT_EQ(holding.client().warnings, Keys{});
+                EXPECT_EQ(out.values(), Doubles(length, -1));
+            }
         }
     }
-    // Where the search itself saturates, casting a breakpoint of 300 into the input's type, that is reported.
-    Context holding;
-    holding.client().eventLevel = FXP_DIAG_WARNING;
-    holding.client().setHoldErrorFlag();
-    const Array out(sfix(8), {-1, -1});
-    EXPECT_EQ(lookUp(kNearest, holding, out, Array(sfix(8), {5, 6}), Array(sfix(16), {0, 300}),
-                     Array(sfix(16), {1, 2})),
-              "");
-    EXPECT_EQ(holding.takeEvents(), (Events{0, 1, 0}));
-    EXPECT_EQ(holding.client().warnings, Keys{"Saturationoccurred"});
-    EXPECT_EQ(out.values(), (Doubles{-1, -1}));
 }
 
 TEST(Lookup, RefusesBadArgumentsAndLeavesTheOutput)
