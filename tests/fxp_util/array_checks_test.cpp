@@ -311,6 +311,10 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
         {compareIn(Type(true, 8, std::nan(""), 0, 0.0)), "IllegalFixedPointDataType_slope_NaN"},
         {compareIn(Type(true, 8, 0.0, 0, HUGE_VAL)), "IllegalFixedPointDataType_bias_Inf"},
         {compareIn(scaledDouble(Type(true, 8, -1.0, 0, 0.0))), "SlopeWasNotFiniteAndStrictlyPositive"},
+        {[&](auto bp, auto&) {
+             return fxpDataTypeRuleMul(bp, nullptr, &type, &type, nullptr, FXP_EXCESS_BITS_ERROR, false);
+         },
+         "fxpNullArrayArgument out"},
         {[&](auto bp, auto&) { return fxpSelectRelopDataType(bp, nullptr, &type, &type, &options, nullptr); },
          "fxpNullArrayArgument out"},
         {[&](fxpBlockProperties* bp, auto&) {
