@@ -1,5 +1,6 @@
 #include <tarvon/array_compare.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 #include "fxp_util/loop/steps.hpp"
 #include "fxp_util/scalar/compare.hpp"
@@ -73,14 +74,19 @@ Lanes compareLanes(Lanes a, Lanes b, Word compareWord, const Output& out, ValueF
 }
 
 /// Loads two thin elements, lets `compare` write their three-way result, and turns that into the kind's answer.
+/// `types` are those that the comparison takes, in the order in which they are checked.
 template <class Compare>
 void* compareElements(fxpBlockProperties* bp, fxpComparisonType kind, const void* a,
-                      const fxpDataTypeProp* aType, const void* b, const fxpDataTypeProp* bType, int* result,
+                      const fxpDataTypeProp* aType, const void* b, const fxpDataTypeProp* bType,
+                      std::initializer_list<const fxpDataTypeProp*> types, int* result,
                       const fxpOperationChoices* choices, Compare compare)
 {
+    Call call(bp, choices);
+    if (!acceptsArguments(call, {{result, "result"}}, types))
+        return call.finish();
     const Fat first = ThinFormat(*aType).load(a);
     const Fat second = ThinFormat(*bType).load(b);
-    void* diagnostic = compare(first, second, Call(nullptr, choices).modes());
+    void* diagnostic = compare(first, second, call.modes());
     return fxpIsErrorOrHoldErrorFlag(bp, diagnostic) ? diagnostic : fxpGetCompResult(kind, bp, result);
 }
 
@@ -129,6 +135,8 @@ void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void* y, const 
 
 void* fxpGetCompResult(fxpComparisonType kind, fxpBlockProperties* bp, int* result)
 {
+    if (const auto refusal = argumentRefusal(bp, {{result, "result"}}))
+        return *refusal;
     Call call(bp);
     call.require(isKnown(kind), kUnknownKind);
     *result = answer(kind, *result);
@@ -138,7 +146,7 @@ void* fxpGetCompResult(fxpComparisonType kind, fxpBlockProperties* bp, int* resu
 void* fxpScCompare(fxpBlockProperties* bp, fxpComparisonType kind, const void* a, const fxpDataTypeProp* aType,
                    const void* b, const fxpDataTypeProp* bType, const fxpOperationChoices* choices, int* result)
 {
-    return compareElements(bp, kind, a, aType, b, bType, result, choices,
+    return compareElements(bp, kind, a, aType, b, bType, {aType, bType}, result, choices,
                            [&](Fat first, Fat second, Modes modes) {
                                *result = 0;
                                return fxp_FAT_ValueCompareInType(bp, &first, aType, &second, bType, aType,
@@ -150,7 +158,7 @@ void* fxpScCompare2(fxpBlockProperties* bp, fxpComparisonType kind, const void* 
                     const void* b, const fxpDataTypeProp* bType, int* result,
                     const fxpOperationChoices* choices)
 {
-    return compareElements(bp, kind, a, aType, b, bType, result, choices,
+    return compareElements(bp, kind, a, aType, b, bType, {aType, bType}, result, choices,
                            [&](Fat first, Fat second, Modes modes) {
                                return fxp_FAT_ValueCompareDiffDT(bp, &first, aType, &second, bType, result,
                                                                  modes.rounding, modes.overflow, true);
@@ -162,9 +170,10 @@ void* fxpScCompareBySpecifiedCompareType(fxpBlockProperties* bp, fxpComparisonTy
                                          const fxpDataTypeProp* bType, const fxpDataTypeProp* compareType,
                                          int* result, const fxpOperationChoices* choices)
 {
-    return compareElements(
-        bp, kind, a, aType, b, bType, result, choices, [&](Fat first, Fat second, Modes modes) {
-            return fxp_FAT_ValueCompareSpecifiedCompareType(bp, &first, aType, &second, bType, compareType,
-                                                            result, modes.rounding, modes.overflow);
-        });
+    return compareElements(bp, kind, a, aType, b, bType, {aType, bType, compareType}, result, choices,
+                           [&](Fat first, Fat second, Modes modes) {
+                               return fxp_FAT_ValueCompareSpecifiedCompareType(bp, &first, aType, &second,
+                                                                               bType, compareType, result,
+                                                                               modes.rounding, modes.overflow);
+                           });
 }

@@ -1,5 +1,6 @@
 #include <tarvon/cast_analysis.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/cast.hpp"
 #include "fxp_util/scalar/compare.hpp"
 
@@ -75,7 +76,12 @@ void* fxpSelectCastIntermediateDataType(fxpBlockProperties* bp, fxpDataTypeProp*
                                         const fxpDataTypeProp* destination, const fxpDataTypeProp* source,
                                         const fxpOperationChoices* choices)
 {
-    if (fxpClientProp* client = clientOf(bp))
+    // The selection's errors are the client's; without a client nothing is reported.
+    fxpClientProp* client = clientOf(bp);
+    if (const auto refusal =
+            client ? argumentRefusal(client, {{out, "out"}}) : argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
+    if (client)
         return callSupport(client, [&] {
             FXPCORE::selectCastIntermediateDataType(client, out, enter, leave, destination, source, choices);
         });
@@ -137,6 +143,8 @@ int fxpOptimizeRelOpForConstInput(fxpBlockProperties* bp, const fxpDataTypeProp*
 void* fxpPromoteDataTypeToHalfLongLimitMaxWL(fxpBlockProperties* bp, fxpDataTypeProp* out,
                                              const fxpDataTypeProp* in)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     constexpr int kLeastWithoutMicroprocessor = 32;
     *out = *in;
     fhp_DtChangeBooleanToUfix1(out);

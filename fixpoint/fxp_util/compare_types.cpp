@@ -1,6 +1,6 @@
 #include <tarvon/compare_types.hpp>
 
-#include "fxp_util/context/call.hpp"
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/derived_types.hpp"
 
 #include <tarvon/cast_analysis.hpp>
@@ -33,18 +33,17 @@ bool fxpCastFitsWithoutOverflow(const fxpDataTypeProp& destination, const fxpDat
            !fxpRadixUnsignedCastMayOverflow(&destination, &source, rounding);
 }
 
-/// Whether the arguments of a min/max compare type can be read. The first that cannot ends the call.
+/// Whether the arguments of a min/max compare type can be read, and its types are legal: the result's type,
+/// then the inputs' in order. The first that fails ends the call.
 bool requireMinMaxArguments(Call& call, const fxpDataTypeProp* out, const fxpDataTypeProp* resultType,
                             const fxpArrayProp_tag* inputs, int count)
 {
-    if (!call.requireArgument(out, "out") || !call.requireArgument(resultType, "resultType") ||
+    if (!acceptsArguments(call, {{out, "out"}, {resultType, "resultType"}}, {resultType}) ||
         (count > 0 && !call.requireArgument(inputs, "inputs")))
         return false;
-    const bool areTyped =
-        std::ranges::all_of(std::span(inputs, static_cast<std::size_t>(std::max(count, 0))),
-                            [](const auto& input) { return input.operationDataType != nullptr; });
-    call.requireOrEnd(areTyped, fxpMsgId_Unsupporteddatatype);
-    return areTyped;
+    return std::ranges::all_of(
+        std::span(inputs, static_cast<std::size_t>(std::max(count, 0))),
+        [&](const auto& input) { return acceptsArguments(call, {}, {input.operationDataType}); });
 }
 
 /// The compare type at the result's exponent, if every input fits there and fewer values then need a shift.
@@ -84,6 +83,8 @@ fxpDataTypeProp fxpMinMaxRefineToOutputExponent(const fxpBlockProperties* bp,
 void* fxpSelectRelopDataType(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* a,
                              const fxpDataTypeProp* b, const OvercoatOptions* options, int* flags)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (flags)
         *flags = 0;
     return fxpGetOvercoatForBinPtPair(bp, out, a, b, options, flags);
@@ -92,6 +93,8 @@ void* fxpSelectRelopDataType(fxpBlockProperties* bp, fxpDataTypeProp* out, const
 void* fxpSelectSaturateCompareType(FxpCoreClientInterface* client, fxpDataTypeProp* out,
                                    const fxpDataTypeProp* a, const fxpDataTypeProp* b, int* flags)
 {
+    if (const auto refusal = argumentRefusal(client, {{out, "out"}}))
+        return *refusal;
     if (*a != *b)
         return fxpDataTypeOvercoatProps(client, {*a, *b}, getShrinkSizeWithPreserveRangeOptions())
             .getOvercoatDataType(out, flags);
@@ -124,11 +127,15 @@ void* fxpSelectMinMaxCompareDataType(fxpBlockProperties* bp, fxpDataTypeProp* ou
 void* fxpSelectRadixDataType(FxpCoreClientInterface* client, fxpDataTypeProp* out, const fxpDataTypeProp* in,
                              fxpSelectRadixTypeConditions* conditions)
 {
+    if (const auto refusal = argumentRefusal(client, {{out, "out"}}))
+        return *refusal;
     return callSupport(
         client, [&] { FXPCORE::selectRadixDataType(client, out, in, &FXPCORE::targetOf(client), conditions); });
 }
 
 void* fxpSelectRadixDataTypeMax(FxpCoreClientInterface& client, fxpDataTypeProp* out, const fxpDataTypeProp* in)
 {
+    if (const auto refusal = argumentRefusal(&client, {{out, "out"}}))
+        return *refusal;
     return callSupport(&client, [&] { FXPCORE::selectRadixDataTypeMax(client, out, in); });
 }

@@ -1,5 +1,6 @@
 #include <tarvon/cordic.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/loop/elementwise.hpp"
 
 #include <array>
@@ -64,6 +65,8 @@ template <class Number>
 void* storeConstants(fxpBlockProperties* bp, int count, char* out, const fxpDataTypeProp* type, Number number)
 {
     Call call(bp);
+    if (!acceptsArguments(call, {{out, "out"}}))
+        return call.finish();
     const fxpDataTypeProp& outType = call.legalType(type);
     const ThinFormat format(outType);
     forEachElement(call, count, [&](std::size_t i) {

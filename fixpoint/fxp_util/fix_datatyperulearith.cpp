@@ -1,6 +1,6 @@
 #include "fxp_util/fix_datatyperulearith.hpp"
 
-#include "fxp_util/context/call.hpp"
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/context/switches.hpp"
 #include "fxp_util/derived_types.hpp"
 #include "fxp_util/type_properties.hpp"
@@ -109,9 +109,11 @@ fxpDataTypeProp tarvon::fxpDataTypeFullProduct(const fxpDataTypeProp& a, const f
     return product;
 }
 
-void* fxpDataTypeRuleFloatPriority(fxpBlockProperties*, fxpDataTypeProp* out, const fxpDataTypeProp* a,
+void* fxpDataTypeRuleFloatPriority(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* a,
                                    const fxpDataTypeProp* b, fxpDtRuleFloatPtStatus* status)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}, {status, "status"}}))
+        return *refusal;
     const auto choose = [&](const fxpDataTypeProp* winner) {
         *out = *winner;
         *status = FXP_RULE_FLOAT_CHOSEN;
@@ -132,6 +134,8 @@ void* fxpDataTypeRuleFloatPriority(fxpBlockProperties*, fxpDataTypeProp* out, co
 void* fxpDataTypeRuleApplyDeployHW(fxpBlockProperties* bp, fxpDataTypeProp* type,
                                    const fxpProdHardware* hardware, fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{type, "type"}}))
+        return *refusal;
     Call call(bp);
     type->wordLength = sizesOf(hardware).getContainerWordLength(type->wordLength, false);
     if (type->wordLength <= kMaxWordLength)
@@ -149,6 +153,8 @@ void* fxpDataTypeRuleMul(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxp
                          const fxpDataTypeProp* b, const fxpProdHardware* hardware,
                          fxpDtRuleExcessBitsMode excess, bool keepBias)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (floatWins(out, a, b))
         return nullptr;
     *out = fxpDataTypeFullProduct(*a, *b);
@@ -167,6 +173,8 @@ void* fxpDataTypePropMulRuleWithNoBoolOptim(fxpBlockProperties* bp, fxpDataTypeP
 void* fxpDataTypePropMulRule(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* a,
                              const fxpDataTypeProp* b, fxpProdHardware hardware, bool keepBias)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (isZeroOrOne(*a) == isZeroOrOne(*b))
         return fxpDataTypePropMulRuleWithNoBoolOptim(bp, out, a, b, hardware, keepBias);
     *out = isZeroOrOne(*a) ? *b : *a;
@@ -177,6 +185,8 @@ void* fxpDataTypeRuleDiv(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxp
                          const fxpDataTypeProp* b, const fxpProdHardware* hardware,
                          fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (floatWins(out, a, b))
         return nullptr;
     const fxpDataTypeProp quotient =
@@ -188,6 +198,8 @@ void* fxpDataTypeRuleDiv(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxp
 void* fxpDataTypeRuleRecip(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* in,
                            const fxpProdHardware* hardware, fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (floatWins(out, in, in))
         return nullptr;
     const fxpDataTypeProp reciprocal =
@@ -198,6 +210,8 @@ void* fxpDataTypeRuleRecip(fxpBlockProperties* bp, fxpDataTypeProp* out, const f
 void* fxpDataTypeRuleSqrt(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* in,
                           const fxpProdHardware* hardware, fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (floatWins(out, in, in))
         return nullptr;
     return deployRoot(bp, out, *in, halfRoundedUp(topOf(*in)) - halfRoundedUp(in->wordLength), hardware,
@@ -207,6 +221,8 @@ void* fxpDataTypeRuleSqrt(fxpBlockProperties* bp, fxpDataTypeProp* out, const fx
 void* fxpDataTypeRuleRcpSqrt(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* in,
                              const fxpProdHardware* hardware, fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (floatWins(out, out->isScaledDouble() || in->isScaledDouble() ? &kDoubleType : in, in))
         return nullptr;
     return deployRoot(bp, out, *in, in->isSigned() + 1 - halfRoundedUp(topOf(*in)), hardware, excess);
@@ -216,6 +232,8 @@ void* fxpIntermDataTypeRuleRcpSqrt(fxpBlockProperties* bp, fxpDataTypeProp* out,
                                    const fxpDataTypeProp* b, const fxpProdHardware* hardware,
                                    fxpDtRuleExcessBitsMode excess)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     constexpr int kIntegerBits = 5;
     if (floatWins(out, a->isScaledDouble() || b->isScaledDouble() ? &kDoubleType : a, b))
         return nullptr;

@@ -1,5 +1,6 @@
 #include <tarvon/array_divide.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/loop/collapse.hpp"
 #include "fxp_util/loop/fold.hpp"
 #include "fxp_util/loop/steps.hpp"
@@ -236,6 +237,8 @@ void* fxpReciprocalTypesRemoveBias(fxpBlockProperties* bp, const fxpDataTypeProp
                                    const fxpDataTypeProp* inType, fxpDataTypeProp* outWork,
                                    fxpDataTypeProp* inWork)
 {
+    if (const auto refusal = argumentRefusal(bp, {{outWork, "outWork"}, {inWork, "inWork"}}))
+        return *refusal;
     Call call(bp);
     *inWork = withoutBias(call, *inType);
     *outWork = withoutBias(call, *outType);
@@ -246,6 +249,11 @@ void* fxpReciprocalTypesRemoveSlope(fxpBlockProperties* bp, const fxpDataTypePro
                                     const fxpDataTypeProp* inType, fxpDataTypeProp* outWork,
                                     fxpDataTypeProp* inWork, double* numerator, fxpDataTypeProp* numeratorType)
 {
+    if (const auto refusal = argumentRefusal(bp, {{outWork, "outWork"},
+                                                  {inWork, "inWork"},
+                                                  {numerator, "numerator"},
+                                                  {numeratorType, "numeratorType"}}))
+        return *refusal;
     const ReciprocalTypes types =
         outType->storesInteger() && inType->storesInteger()
             ? fxpReciprocalNumerator(bp, *outType, *inType)

@@ -1,5 +1,6 @@
 #include <tarvon/overcoat.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/context/context.hpp"
 #include "fxp_util/derived_types.hpp"
 #include "fxp_util/type_properties.hpp"
@@ -241,6 +242,8 @@ void fxpDataTypeOvercoatProps::GetSumBlockOutDataType(fxpDataTypeProp* out) cons
 void* fxpGetOvercoatForBinPtPair(fxpBlockProperties* bp, fxpDataTypeProp* out, const fxpDataTypeProp* a,
                                  const fxpDataTypeProp* b, const OvercoatOptions* options, int* flags)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     if (*a != *b)
         return fxpDataTypeOvercoatProps(clientOf(bp), {*a, *b}, *options).getOvercoatDataType(out, flags);
     *out = *a;

@@ -1,5 +1,6 @@
 #include <tarvon/sum_block_types.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/sum.hpp"
 #include "fxp_util/type_properties.hpp"
 
@@ -234,6 +235,8 @@ void* fxpSelectSumBlockIntermediateDataType(FxpCoreClientInterface& client, fxpD
                                             const fxpSign* signs, int count, const fxpOperationChoices* choices,
                                             bool* discarded)
 {
+    if (const auto refusal = argumentRefusal(&client, {{out, "out"}}))
+        return *refusal;
     const std::span types(inputs, static_cast<std::size_t>(std::max(count, 0)));
     const fxpModeOverflow_tag overflow = choices ? choices->overflowMode : FXP_OVERFLOW_SATURATE;
     return fxpSumBlockDataTypeOvercoatProps(client, *reference, types, signs, overflow)
@@ -243,6 +246,8 @@ void* fxpSelectSumBlockIntermediateDataType(FxpCoreClientInterface& client, fxpD
 void* fxpSelectSumBlockOutDataType(FxpCoreClientInterface& client, fxpDataTypeProp* out,
                                    const fxpDataTypeProp* inputs, int count)
 {
+    if (const auto refusal = argumentRefusal(&client, {{out, "out"}}))
+        return *refusal;
     if (count < 1)
         return nullptr;
     const OvercoatOptions forSum(OvercoatOptions::fSumSpecialModeMask);
@@ -254,6 +259,8 @@ void* fxpSelectPrelookupBlockSubtractionDataType(fxpBlockProperties* bp, const f
                                                  const fxpDataTypeProp* b, fxpDataTypeProp* out,
                                                  const fxpOperationChoices*)
 {
+    if (const auto refusal = argumentRefusal(bp, {{out, "out"}}))
+        return *refusal;
     fxpDataTypeProp reference = *a;
     fxpChangeFixptMantbits(&reference, kMaxWordLength);
     const std::array inputs{*b, *a};

@@ -1,5 +1,6 @@
 #include "fxp_util/type_properties.hpp"
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/compare.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/type_lookup.hpp"
@@ -233,6 +234,8 @@ void fxpChangeScaledDouble2Fixpt(fxpDataTypeProp* type)
 void* fxpDataTypeSetScalingNorm(fxpBlockProperties* bp, fxpDataTypeProp* type, double slopeAdjustment,
                                 int fixedExponent, double bias)
 {
+    if (const auto refusal = argumentRefusal(bp, {{type, "type"}}))
+        return *refusal;
     if (slopeAdjustment != 1.0 || fixedExponent != 0 || bias != 0.0)
         type->changeIfBooleanToUint8();
     type->slopeAdjustment = slopeAdjustment;
@@ -241,8 +244,10 @@ void* fxpDataTypeSetScalingNorm(fxpBlockProperties* bp, fxpDataTypeProp* type, d
     return fxpSlopeNormalize(bp, type);
 }
 
-void* fxpDataTypeNameCreate(fxpBlockProperties*, char* buffer, const fxpDataTypeProp* type)
+void* fxpDataTypeNameCreate(fxpBlockProperties* bp, char* buffer, const fxpDataTypeProp* type)
 {
+    if (const auto refusal = argumentRefusal(bp, {{buffer, "buffer"}}))
+        return *refusal;
     const char* name = fxpDataTypeToIdentifierString(type);
     std::memcpy(buffer, name, std::strlen(name) + 1);
     return nullptr;

@@ -29,7 +29,8 @@ TARVON_API void* fxpCompare(fxpBlockProperties* bp, fxpComparisonType kind, void
 /// Replaces an `fxpCompareResult` by the kind's answer, 1 or 0. An unknown kind leaves it as it is.
 TARVON_API void* fxpGetCompResult(fxpComparisonType kind, fxpBlockProperties* bp, int* result);
 
-/// The kind's answer for a and b, with b cast into the type of a. An error in the cast leaves 0.
+/// The kind's answer for a and b, with b cast into the type of a. An error in the cast leaves 0; a refused
+/// argument leaves `result` as it was. The types are checked in the order of the arguments, `compareType` last.
 TARVON_API void* fxpScCompare(fxpBlockProperties* bp, fxpComparisonType kind, const void* a,
                               const fxpDataTypeProp* aType, const void* b, const fxpDataTypeProp* bType,
                               const fxpOperationChoices* choices, int* result);

@@ -10,6 +10,16 @@
 //   stopped, and later operations stop before they compute anything. See `fxpIsErrorOrHoldErrorFlag`.
 // - Overflow, saturation and division by zero are events: the client counts them and chooses whether they are
 //   ignored, warnings or errors (math_events.hpp).
+// - A function with a `void*` result first refuses each null pointer that it is to fill, as
+//   "fxpNullArrayArgument" with the argument's name. The routines on single values (fat scalars, thin elements,
+//   their text) and the min/max compare type then refuse a type that the arrays refuse, with the same keys in
+//   the same order: a null type is "Unsupporteddatatype"; then the mode, a slope factor that is NaN or
+//   infinite, a bias that is NaN or infinite, a slope factor not above zero, and the word length. After a
+//   refusal nothing is written, unless the function says what an error leaves. A function that reports through
+//   a core client rather than a context hands the refusal to the client as a fatal error, as its other errors
+//   go.
+// - Functions that cannot report, because they return no diagnostic, take neither a context nor a client, or
+//   take a const one, make no such check: their pointers must not be null.
 // - Threads may call at once, each with a context of its own: every array, math, lookup, prelookup and n-D
 //   operation, the value classes and the type rules. Each computes, reports and logs as if it ran alone, and
 //   what the library keeps for the whole process is shared safely. One thread at a time may use a context (or a

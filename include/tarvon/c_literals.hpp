@@ -25,7 +25,7 @@ TARVON_API void* fhpConvertFat2SingleWordLiteral(fxpBlockProperties* bp, const f
 /// "{ { 0x1UL, 0UL } }". Each word holds as many whole hexadecimal digits as the largest integer has room for
 /// (at least one), so that `fhpConvertMultiWordHexStr2Fat` reads the literal back: with 18-bit integers a word
 /// is 4 digits, and 0x40000 is "{ { 0UL, 0x4UL } }". The type must be fixed point or boolean, of 1 to 128
-/// bits. The result is always null.
+/// bits, and no pointer may be null. The result is always null.
 TARVON_API void* fhpConvertFat2MultiWordLiteral(const fxpProdHardware* hardware, const fxpDataTypeProp* type,
                                                 const fxpScalarOversized* value, std::string* out);
 

@@ -17,8 +17,9 @@ TARVON_API void* fxpSelectSaturateCompareType(FxpCoreClientInterface* client, fx
 /// The type in which a min/max block compares its `count` inputs: the type that covers them, moved to the
 /// exponent of `resultType` where that saves shifts. Unless `standard` is set it is not cut to the target's
 /// largest integer. One input gives its own type, none `resultType`. A null `out`, `resultType`, or `inputs`
-/// where `count` is above 0, is refused as "fxpNullArrayArgument" with its name, and an input without a type as
-/// "Unsupporteddatatype"; then nothing is written.
+/// where `count` is above 0, is refused as "fxpNullArrayArgument" with its name; then `resultType` and the
+/// inputs' types in order are checked as the arrays' types are, an input without a type being
+/// "Unsupporteddatatype". After a refusal nothing is written.
 TARVON_API void* fxpSelectMinMaxCompareDataType(fxpBlockProperties* bp, fxpDataTypeProp* out,
                                                 const fxpDataTypeProp* resultType,
                                                 const fxpArrayProp_tag* inputs, bool standard, int count,

@@ -30,13 +30,14 @@ TARVON_API void fxp_FAT_ValueCompareDirect(const fxpScalarOversized* a, const fx
                                            const fxpScalarOversized* b, const fxpDataTypeProp* bType,
                                            int* result);
 
-/// Casts both values into `compareType` and compares them there. An error leaves `result` as it was.
+/// Casts both values into `compareType` and compares them there. An error leaves `result` as it was. The three
+/// types are checked in the order of the arguments.
 TARVON_API void* fxp_FAT_ValueCompareInType(fxpBlockProperties* bp, const fxpScalarOversized* a,
                                             const fxpDataTypeProp* aType, const fxpScalarOversized* b,
                                             const fxpDataTypeProp* bType, const fxpDataTypeProp* compareType,
                                             int* result, int rounding, int overflow);
 
-/// The same, except that an error leaves `result` undecided.
+/// The same, except that an error after the checks of the arguments leaves `result` undecided.
 TARVON_API void* fxp_FAT_ValueCompareSpecifiedCompareType(fxpBlockProperties* bp, const fxpScalarOversized* a,
                                                           const fxpDataTypeProp* aType,
                                                           const fxpScalarOversized* b,
@@ -45,7 +46,7 @@ TARVON_API void* fxp_FAT_ValueCompareSpecifiedCompareType(fxpBlockProperties* bp
                                                           int rounding, int overflow);
 
 /// Compares directly where possible, else in the type that covers both: of up to 128 bits with `maxPrecision`,
-/// otherwise fitted to the target. An error leaves `result` undecided.
+/// otherwise fitted to the target. An error after the checks of the arguments leaves `result` undecided.
 TARVON_API void* fxp_FAT_ValueCompareDiffDT(fxpBlockProperties* bp, const fxpScalarOversized* a,
                                             const fxpDataTypeProp* aType, const fxpScalarOversized* b,
                                             const fxpDataTypeProp* bType, int* result, int rounding,

@@ -16,7 +16,7 @@ TARVON_API void* fhpConvertFat2DecTxt(fxpBlockProperties* bp, const fxpDataTypeP
                                       const fxpScalarOversized* value, std::string* out);
 
 /// The stored integer in as many upper-case hexadecimal digits as the word needs, sign-extended to fill the
-/// first. The type must be fixed point or boolean, of 1 to 128 bits.
+/// first. The type must be fixed point or boolean, of 1 to 128 bits, and no pointer may be null.
 TARVON_API void fhpConvertFat2HexTxt(const fxpDataTypeProp* type, const fxpScalarOversized* value,
                                      std::string* out);
 

@@ -233,8 +233,22 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
                               in.data(), in.prop(), &kFloorWrap);
         };
     };
+    // A compare of thin elements 1 < 2 that must leave its result as it was.
+    const auto compareThin = [&](auto compare) {
+        return [compare](fxpBlockProperties* bp, const Array&) {
+            const std::int8_t one = 1, two = 2;
+            int result = 5;
+            void* diagnostic = compare(bp, &one, &two, &result);
+            EXPECT_EQ(result, 5);
+            return diagnostic;
+        };
+    };
+    const Fat value = fatOf(1, sfix(8));
+    const OvercoatOptions options = getStandardOvercoatOptions();
     // A descriptor of elements without data, and a null descriptor. The unused output of a sine may be null.
-    // Where two are null, the first declared is named. A type passed beside the arrays is judged as theirs are.
+    // Where two are null, the first declared is named. A type passed beside the arrays is judged as theirs are,
+    // and so are the types of the scalar routines; their outputs are refused when null, through the client for
+    // the routines that report through it.
     const std::pair<Operation, std::string> cases[] = {
         {[&](auto bp, auto& out) {
              return fxpDotProduct(bp, out.data(), out.prop(), in.data(), in.prop(), nullptr, in.prop(),
@@ -357,6 +371,57 @@ TEST(ArrayChecks, RefuseANullArrayFirstAndNameIt)
         {compareIn(Type(true, 8, std::nan(""), 0, 0.0)), "IllegalFixedPointDataType_slope_NaN"},
         {compareIn(Type(true, 8, 0.0, 0, HUGE_VAL)), "IllegalFixedPointDataType_bias_Inf"},
         {compareIn(scaledDouble(Type(true, 8, -1.0, 0, 0.0))), "SlopeWasNotFiniteAndStrictlyPositive"},
+        {[&](auto bp, auto&) {
+             return fxpDataTypeRuleMul(bp, nullptr, &type, &type, nullptr, FXP_EXCESS_BITS_ERROR, false);
+         },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto&) { return fxpSelectRelopDataType(bp, nullptr, &type, &type, &options, nullptr); },
+         "fxpNullArrayArgument out"},
+        {[&](fxpBlockProperties* bp, auto&) {
+             return fxpSelectRadixDataType(bp ? bp->getFxpClientProp() : nullptr, nullptr, &type, nullptr);
+         },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto&) { return fhpConvertFat2Text(bp, nullptr, &type, &value, nullptr); },
+         "fxpNullArrayArgument out"},
+        {[&](auto bp, auto&) {
+             return fhpFsoDivide(bp, nullptr, &type, value, &type, value, &type, FXP_ROUNDING_FLOOR,
+                                 FXP_OVERFLOW_WRAP);
+         },
+         "fxpNullArrayArgument out"},
+        {compareThin([&](auto bp, auto a, auto b, int* result) {
+             const Type compareType(true, 8, std::nan(""), 0, 0.0);
+             return fxpScCompareBySpecifiedCompareType(bp, FXP_RELATION_LESS, a, &type, b, &type, &compareType,
+                                                       result, &kFloorWrap);
+         }),
+         "IllegalFixedPointDataType_slope_NaN"},
+        {compareThin([&](auto bp, auto a, auto b, int* result) {
+             const Type infinite(true, 8, HUGE_VAL, 0, 0.0);
+             return fxpScCompare(bp, FXP_RELATION_LESS, a, &infinite, b, &type, &kFloorWrap, result);
+         }),
+         "IllegalFixedPointDataType_slope_Inf"},
+        {compareThin([&](auto bp, auto a, auto b, int* result) {
+             const Type noBias = scaledDouble(Type(true, 8, 1.0, 0, std::nan("")));
+             return fxpScCompare2(bp, FXP_RELATION_LESS, a, &type, b, &noBias, result, &kFloorWrap);
+         }),
+         "IllegalFixedPointDataType_bias_NaN"},
+        {[&](auto bp, auto&) {
+             const Type negative(true, 8, -1.0, 0, 0.0);
+             const fxpArrayProp_tag inputs[] = {*in.prop(), *in.prop()};
+             fxpDataTypeProp chosen = sfix(16);
+             void* diagnostic = fxpSelectMinMaxCompareDataType(bp, &chosen, &negative, inputs, true, 2, 1);
+             EXPECT_EQ(chosen, sfix(16));
+             return diagnostic;
+         },
+         "SlopeWasNotFiniteAndStrictlyPositive"},
+        {[&](auto bp, auto&) {
+             Fat y = value;
+             const Type zero(true, 8, 0.0, 0, 0.0);
+             void* diagnostic =
+                 fhpFsoAccumPos(bp, &y, &zero, value, &type, FXP_ROUNDING_FLOOR, FXP_OVERFLOW_WRAP);
+             EXPECT_EQ(y.FixPt[0], value.FixPt[0]);
+             return diagnostic;
+         },
+         "SlopeWasNotFiniteAndStrictlyPositive"},
         {[&](auto bp, auto& out) {
              const Type gain(true, 8, 0.0, 0, 0.0);
              return fxpScNamedParameterCast(bp, static_cast<char*>(out.data()), &gain, 1.0, "Gain");

@@ -2,6 +2,7 @@
 
 #include "fxp_util/block/legacy_wide.hpp"
 #include "fxp_util/block/legality.hpp"
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/scalar/thin.hpp"
 #include "fxp_util/type_lookup.hpp"
@@ -156,11 +157,15 @@ bool fxpDataTypeIdIsLegacyObs(fxpBlockProperties* bp, int id)
 
 void* fxpDataTypeRegisterWithCheck(fxpBlockProperties* bp, int* id, const fxpDataTypeProp* type)
 {
+    if (const auto refusal = argumentRefusal(bp, {{id, "id"}}))
+        return *refusal;
     return registerType(bp, kOrdinary, *type, *id);
 }
 
 void* fxpDataTypeRegisterObsWithCheck(fxpBlockProperties* bp, int* id, const fxpDataTypeProp* type)
 {
+    if (const auto refusal = argumentRefusal(bp, {{id, "id"}}))
+        return *refusal;
     return registerType(bp, kLegacyWide, *type, *id);
 }
 

@@ -1,5 +1,6 @@
 #include <tarvon/block_properties.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/context/context.hpp"
 
 #include <tarvon_host/type_selection.hpp>
@@ -33,6 +34,8 @@ void* fxpSlopeNormalize(fxpBlockProperties* bp, fxpDataTypeProp* type)
 
 void* fxpSlopeNormalizeViaClient(FxpCoreClientInterface* client, fxpDataTypeProp* type)
 {
+    if (const auto refusal = argumentRefusal(client, {{type, "type"}}))
+        return *refusal;
     return callSupport(client, [&] { FXPCORE::slopeNormalize(client, type); });
 }
 

@@ -127,8 +127,13 @@ public:
     /// zero, as the legality check orders them.
     void requireUsable(const fxpDataTypeProp& type)
     {
-        if (!type.canHaveValues() || (type.isScaled() && !hasUsableScaling(type))) [[unlikely]]
+        if (!isUsable(type)) [[unlikely]]
             refuseType(type);
+    }
+    /// Whether `requireUsable` takes the type.
+    static bool isUsable(const fxpDataTypeProp& type)
+    {
+        return type.canHaveValues() && (!type.isScaled() || hasUsableScaling(type));
     }
     /// `requireUsable` for a type argument, which ends the call with "Unsupporteddatatype" if it is null.
     /// Returns a type in any case.

@@ -1,5 +1,6 @@
 #include "fxp_util/context/net_scaling.hpp"
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/scalar/thin.hpp"
 
@@ -110,12 +111,16 @@ using namespace tarvon;
 void* fxpScReportNetScalingDiagnostic(fxpBlockProperties* bp, const char* element, const fxpDataTypeProp* type,
                                       double value, bool isSlope)
 {
+    if (const auto refusal = argumentRefusal(bp, {}, {type}))
+        return *refusal;
     return fxpNetScalingCheckAndReport(bp, ThinFormat(*type).load(element), *type, value, isSlope);
 }
 
 void* fxpScNetScalingCastAndDiagnostic(fxpBlockProperties* bp, char* element, const fxpDataTypeProp* type,
                                        double value, bool isSlope)
 {
+    if (const auto refusal = argumentRefusal(bp, {{element, "element"}}, {type}))
+        return *refusal;
     const Fat quantised = constant(*type, value);
     ThinFormat(*type).store(element, quantised);
     return fxpNetScalingCheckAndReport(bp, quantised, *type, value, isSlope);

@@ -1,5 +1,6 @@
 #include <tarvon/prelookup.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/lookup/prelookup_fraction.hpp"
 #include "fxp_util/lookup/search.hpp"
 #include "fxp_util/loop/elementwise.hpp"
@@ -664,6 +665,8 @@ void* fxpCalculatePrelookupSubtractionType(fxpBlockProperties* bp, const fxpData
                                            const fxpDataTypeProp* typeB, fxpDataTypeProp* result,
                                            const fxpOperationChoices* choices)
 {
+    if (const auto refusal = argumentRefusal(bp, {{result, "result"}}))
+        return *refusal;
     if (!typeA->storesInteger() || !typeB->storesInteger()) {
         *result = isKindOfDouble(*typeA) || isKindOfDouble(*typeB) ? kDoubleType : kSingleType;
         return nullptr;

@@ -1,5 +1,6 @@
 #include <tarvon/c_literals.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/fix_datatyperulearith.hpp"
 #include "fxp_util/scalar/integer_text.hpp"
 #include "fxp_util/scalar/word.hpp"
@@ -44,12 +45,18 @@ std::string singleWordLiteral(std::string number, bool isSigned, int container,
 void* fhpConvertFat2Text(fxpBlockProperties* bp, const fxpProdHardware* hardware, const fxpDataTypeProp* type,
                          const Fat* value, std::string* out)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{out, "out"}}))
+        return call.finish();
+    if (!acceptsArguments(call, {}, {type})) {
+        out->clear();
+        return call.finish();
+    }
     if (type->wordLength <= fxpGetLargestTargetIntWordLength(hardware))
         return fhpConvertFat2SingleWordLiteral(bp, hardware, type, value, out);
 
-    Call call(bp);
     call.ignoreEarlierError();
-    requireStoredInteger(call, *type);
+    requireStoredInteger(call, type);
     out->clear();
     call.attempt([&] { return fhpConvertFat2MultiWordLiteral(hardware, type, value, out); });
     return call.finish();
@@ -58,6 +65,9 @@ void* fhpConvertFat2Text(fxpBlockProperties* bp, const fxpProdHardware* hardware
 void* fhpConvertFat2SingleWordLiteral(fxpBlockProperties* bp, const fxpProdHardware* hardware,
                                       const fxpDataTypeProp* type, const Fat* value, std::string* out)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{out, "out"}}))
+        return call.finish();
     void* diagnostic = fhpConvertFat2DecTxt(bp, type, value, out);
     if (out->empty())
         return diagnostic;

@@ -1,5 +1,6 @@
 #include "fxp_util/scalar/cast.hpp"
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/context/min_max_log.hpp"
 #include "fxp_util/scalar/thin.hpp"
 
@@ -48,6 +49,8 @@ void* castOnce(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* outType,
                const fxpDataTypeProp* inType, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, inType}))
+        return call.finish();
     const Kind cast(call, *outType, *inType, call.modes());
     if (!call.stopped())
         *out = cast(in);
@@ -98,6 +101,8 @@ void* fhpFsoConvertFat2FatRational(fxpBlockProperties* bp, Fat* out, const fxpDa
                                    int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{out, "out"}, {used, "used"}}, {outType, outNetType, inType, inNetType}))
+        return call.finish();
     const auto ratio = RationalSlope::Ratio::find(call, *outType, *inType, call.modes().rounding);
     *used = ratio.has_value();
     if (ratio && !call.stopped())
@@ -119,6 +124,8 @@ void* fxpConvertThin2FatAndLog(fxpBlockProperties* bp, Fat* out, const fxpDataTy
                                const fxpDataTypeProp* inType, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, inType}))
+        return call.finish();
     *out = castAndLog(call, *outType, in, *inType);
     return call.finish();
 }
@@ -127,6 +134,8 @@ void* fxpScConvert_WithErrmsg(fxpBlockProperties* bp, void* out, const fxpDataTy
                               const fxpDataTypeProp* inType, const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, inType}))
+        return call.finish();
     const Fat value = castAndLog(call, *outType, in, *inType);
     if (!call.stopped())
         ThinFormat(*outType).store(out, value);

@@ -1,5 +1,6 @@
 #include "fxp_util/scalar/compare.hpp"
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/cast.hpp"
 
 #include <tarvon/compare_types.hpp>
@@ -71,6 +72,8 @@ void* fxp_FAT_ValueCompareInType(fxpBlockProperties* bp, const Fat* a, const fxp
                                  int* result, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{result, "result"}}, {aType, bType, compareType}))
+        return call.finish();
     const Fat first = Cast(call, *compareType, *aType)(*a);
     const Fat second = Cast(call, *compareType, *bType)(*b);
     if (!call.stopped())
@@ -83,6 +86,9 @@ void* fxp_FAT_ValueCompareSpecifiedCompareType(fxpBlockProperties* bp, const Fat
                                                const fxpDataTypeProp* bType, const fxpDataTypeProp* compareType,
                                                int* result, int rounding, int overflow)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{result, "result"}}, {aType, bType, compareType}))
+        return call.finish();
     *result = FXP_COMPARE_UNDECIDED;
     return fxp_FAT_ValueCompareInType(bp, a, aType, b, bType, compareType, result, rounding, overflow);
 }
@@ -91,11 +97,13 @@ void* fxp_FAT_ValueCompareDiffDT(fxpBlockProperties* bp, const Fat* a, const fxp
                                  const Fat* b, const fxpDataTypeProp* bType, int* result, int rounding,
                                  int overflow, bool maxPrecision)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{result, "result"}}, {aType, bType}))
+        return call.finish();
     fxp_FAT_ValueCompareDirect(a, aType, b, bType, result);
     if (*result != FXP_COMPARE_UNDECIDED)
         return nullptr;
 
-    Call call(bp);
     const OvercoatOptions options =
         maxPrecision ? getMaxPrecisionDataTypeOptions() : getStandardOvercoatOptions();
     fxpDataTypeProp compareType;

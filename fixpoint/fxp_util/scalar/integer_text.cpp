@@ -40,8 +40,10 @@ void* fhpConvertFat2DecTxt(fxpBlockProperties* bp, const fxpDataTypeProp* type, 
                            std::string* out)
 {
     Call call(bp);
-    requireStoredInteger(call, *type);
+    if (!acceptsArguments(call, {{out, "out"}}))
+        return call.finish();
     out->clear();
+    requireStoredInteger(call, type);
     if (call.stopped())
         return call.finish();
 
@@ -97,6 +99,8 @@ void* fhpFsoDivMod(fxpBlockProperties* bp, Fat dividend, Fat divisor, Fat* quoti
                    const fxpDataTypeProp* type)
 {
     Call call(bp, FXP_ROUNDING_ZERO, FXP_OVERFLOW_WRAP);
+    if (!acceptsArguments(call, {{quotient, "quotient"}, {remainder, "remainder"}}, {type}))
+        return call.finish();
     const Fat times = Quotient(call, *type, *type, *type)(dividend, divisor);
     const Fat multiple = Product(call, *type, *type, *type)(times, divisor);
     const Fat left = Sum(call, *type).subtract(dividend, multiple);

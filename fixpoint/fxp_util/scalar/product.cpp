@@ -1,5 +1,7 @@
 #include "fxp_util/scalar/product.hpp"
 
+#include "fxp_util/context/arguments.hpp"
+
 #include <tarvon/scalar_arithmetic.hpp>
 #include <tarvon/type_rules.hpp>
 
@@ -78,6 +80,8 @@ void* fhpFsoMultiply(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* ou
                      int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, aType, bType}))
+        return call.finish();
     *out = Product(call, *outType, *aType, *bType)(a, b);
     return call.finish();
 }
@@ -103,9 +107,12 @@ void* fhpFsoMultiplyScaled(fxpBlockProperties* bp, Fat* out, const fxpDataTypePr
     return fhpFsoMultiply(bp, out, outType, a, aType, b, bType, rounding, overflow);
 }
 
-void* fhpFsoMultiplyBoolean(fxpBlockProperties*, Fat* out, const fxpDataTypeProp*, Fat a,
+void* fhpFsoMultiplyBoolean(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp*, Fat a,
                             const fxpDataTypeProp* aType, Fat b, const fxpDataTypeProp* bType)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{out, "out"}}, {aType, bType}))
+        return call.finish();
     *out = fromBits(!isZero(a, *aType) && !isZero(b, *bType));
     return nullptr;
 }
@@ -115,6 +122,8 @@ void* fhpFsoMultiplyComplex_LogMinMax(fxpBlockProperties* bp, Complex* out, cons
                                       const fxpDataTypeProp* bType, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, aType, bType}))
+        return call.finish();
     *out = ComplexProduct(call, *outType, *aType, *bType, *outType)(a, b);
     return call.finish();
 }
@@ -125,6 +134,8 @@ void* fhpFsoMultiplyComplexConj(fxpBlockProperties* bp, Complex* out, const fxpD
                                 const fxpOperationChoices* choices, const fxpDataTypeProp* logType)
 {
     Call call(bp, choices);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, aType, bType, logType}))
+        return call.finish();
     const Complex product =
         ComplexProduct(call, *outType, *aType, *bType, *logType).conjugated(*a, aIsComplex, *b, bIsComplex);
     out->re = product.re;

@@ -1,5 +1,7 @@
 #include "fxp_util/scalar/quotient.hpp"
 
+#include "fxp_util/context/arguments.hpp"
+
 #include <tarvon/scalar_arithmetic.hpp>
 
 #include <functional>
@@ -70,6 +72,8 @@ void* fhpFsoDivide(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* outT
                    const fxpDataTypeProp* denominatorType, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{out, "out"}}, {outType, numeratorType, denominatorType}))
+        return call.finish();
     const Fat quotient = Quotient(call, *outType, *numeratorType, *denominatorType)(numerator, denominator);
     if (!call.stopped())
         *out = quotient;
@@ -92,6 +96,8 @@ void* prepareDataTypesForNonRadixDiv(fxpBlockProperties* bp, const fxpDataTypePr
                                      bool& convertDenominator, bool& convertResult)
 {
     Call call(bp);
+    if (!acceptsArguments(call, {}, {outType, numeratorType, denominatorType}))
+        return call.finish();
     const WorkingTypes types = quotientWorkingTypes(call, {*outType, *numeratorType, *denominatorType});
     types.check(call);
     resultWork = types.result.to;

@@ -1,5 +1,7 @@
 #include "fxp_util/scalar/restated.hpp"
 
+#include "fxp_util/context/arguments.hpp"
+
 #include <tarvon/compare_types.hpp>
 #include <tarvon/scalar_arithmetic.hpp>
 #include <tarvon/type_properties.hpp>
@@ -50,6 +52,8 @@ void* fhpBestPrecisionQuantizeParts(fxpBlockProperties* bp, fxpDataTypeProp type
                                     int* exponent)
 {
     Call call(bp);
+    if (!acceptsArguments(call, {{factor, "factor"}, {exponent, "exponent"}}, {&type}))
+        return call.finish();
     const QuantisedSlope slope = quantiseSlope(call, type, value);
     slope.check(call);
     *factor = slope.factor;

@@ -1,5 +1,6 @@
 #include <tarvon/scalar_values.hpp>
 
+#include "fxp_util/context/arguments.hpp"
 #include "fxp_util/scalar/real_world.hpp"
 #include "fxp_util/scalar/thin.hpp"
 
@@ -14,11 +15,13 @@ using namespace tarvon;
 namespace {
 
 template <class Real>
-void* convertReal(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp& type, Real value, int rounding,
+void* convertReal(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* type, Real value, int rounding,
                   int overflow)
 {
     Call call(bp, rounding, overflow);
-    *out = fromReal(call, type, value, call.modes());
+    if (!acceptsArguments(call, {{out, "out"}}, {type}))
+        return call.finish();
+    *out = fromReal(call, *type, value, call.modes());
     return call.finish();
 }
 
@@ -104,19 +107,21 @@ double fxpScGetStoredIntegerValue(fxpBlockProperties*, const void* element, cons
 void* fhpConvertRwvDbl2Fat(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* type, double value,
                            int rounding, int overflow)
 {
-    return convertReal(bp, out, *type, value, rounding, overflow);
+    return convertReal(bp, out, type, value, rounding, overflow);
 }
 
 void* fhpConvertRwvSgl2Fat(fxpBlockProperties* bp, Fat* out, const fxpDataTypeProp* type, float value,
                            int rounding, int overflow)
 {
-    return convertReal(bp, out, *type, value, rounding, overflow);
+    return convertReal(bp, out, type, value, rounding, overflow);
 }
 
 void* fhpConvertDbl2FatChunks(fxpBlockProperties* bp, Fat* out, fxpDataTypeProp* outType, double value,
                               int precision)
 {
     Call call(bp);
+    if (!acceptsArguments(call, {{out, "out"}, {outType, "outType"}}))
+        return call.finish();
     *out = {};
     if (std::isinf(value))
         call.reportOutOfRange(FXP_OVERFLOW_SATURATE);
@@ -218,13 +223,16 @@ double fxpRealWorldToStoredDouble(double value, double bias, double slopeAdjustm
 void* fxp_FAT_FindPower2Exponent(fxpBlockProperties* bp, const fxpDataTypeProp* type, const Fat* value,
                                  bool* found, std::uint32_t* exponent)
 {
+    Call call(bp);
+    if (!acceptsArguments(call, {{found, "found"}, {exponent, "exponent"}}, {type}))
+        return call.finish();
     int index = -1;
     if (type->storesInteger()) {
         index = fxp_FATPT_SingleBitIndex(value, type);
     } else if (int above = 0; std::frexp(value->FltPt, &above) == 0.5) {
         index = above - 1;
     }
-    *found = !Call(bp).stopped() && index >= 0 && index < type->getWordLengthNonSign();
+    *found = !call.stopped() && index >= 0 && index < type->getWordLengthNonSign();
     if (*found)
         *exponent = static_cast<std::uint32_t>(index);
     return nullptr;

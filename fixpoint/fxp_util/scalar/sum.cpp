@@ -1,5 +1,7 @@
 #include "fxp_util/scalar/sum.hpp"
 
+#include "fxp_util/context/arguments.hpp"
+
 #include <tarvon/scalar_arithmetic.hpp>
 
 using namespace tarvon;
@@ -39,6 +41,8 @@ void* fhpFsoAccumPos(fxpBlockProperties* bp, Fat* y, const fxpDataTypeProp* yTyp
                      const fxpDataTypeProp* uType, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{y, "y"}}, {yType, uType}))
+        return call.finish();
     return finishWith(call, y, Sum(call, *yType, *uType).add(*y, u));
 }
 
@@ -46,6 +50,8 @@ void* fhpFsoAccumNeg(fxpBlockProperties* bp, Fat* y, const fxpDataTypeProp* yTyp
                      const fxpDataTypeProp* uType, int rounding, int overflow)
 {
     Call call(bp, rounding, overflow);
+    if (!acceptsArguments(call, {{y, "y"}}, {yType, uType}))
+        return call.finish();
     return finishWith(call, y, Sum(call, *yType, *uType).subtract(*y, u));
 }
 
@@ -65,6 +71,8 @@ void* fhpFsoAddDblOffset(fxpBlockProperties* bp, Fat* y, const fxpDataTypeProp* 
                          const fxpOperationChoices* choices)
 {
     Call call(bp, choices);
+    if (!acceptsArguments(call, {{y, "y"}}, {type}))
+        return call.finish();
     return finishWith(call, y, Offset(call, *type, offset)(*y));
 }
 
@@ -72,6 +80,8 @@ void* fhpFsoUnaryMinus(fxpBlockProperties* bp, Fat* y, const fxpDataTypeProp* ty
                        bool checkMostNegative)
 {
     Call call(bp, FXP_ROUNDING_FLOOR, overflow);
+    if (!acceptsArguments(call, {{y, "y"}}, {type}))
+        return call.finish();
     const Negation negate(call, *type);
     return finishWith(call, y, checkMostNegative ? negate(*y) : negate.unchecked(*y));
 }
@@ -85,6 +95,8 @@ void* fhpFsoDifference(fxpBlockProperties* bp, Fat* difference, fxpDataTypeProp*
                        const Fat* b, const fxpDataTypeProp* type)
 {
     Call call(bp);
+    if (!acceptsArguments(call, {{difference, "difference"}, {differenceType, "differenceType"}}, {type}))
+        return call.finish();
     const Difference subtract(call, *type);
     *differenceType = subtract.type();
     return finishWith(call, difference, subtract(*a, *b));
