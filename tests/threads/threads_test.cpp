@@ -1,4 +1,4 @@
-// Threads that each have their own context or objects run at once as if each ran alone. The
+// Threads that each have their own context, objects or blocks run at once as if each ran alone. The
 // ThreadSanitizer build runs this file by itself, so that whatever the library and its host share behind their
 // callers is seen to be shared safely.
 
@@ -8,9 +8,11 @@
 #include "support/values.hpp"
 
 #include <tarvon/module.hpp>
+#include <tarvon_host/model.hpp>
 
 #include <latch>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -281,6 +283,52 @@ TEST(Threads, EachWithObjectsOfItsOwnGetsWhatItGetsAlone)
     together(kThreads, [&](int thread) { results[thread] = classified(thread); });
     EXPECT_EQ(results, alone);
     EXPECT_NE(alone[0], alone[1]);
+}
+
+TEST(Threads, BlocksOfOneModelEachHaveAHandleOfTheirOwn)
+{
+    constexpr int kBlockThreads = 2;
+    constexpr int kBlocks = 2000;
+    constexpr int kCallEvery = 100;
+    tarvon::host::Model model;
+    model.types.eventLevels.overflow = FXP_DIAG_ERROR;
+
+    // Each thread asks its blocks for their handles, and some to report an overflow, which reads the model's
+    // diagnostic levels and carries the handle of the block.
+    std::vector<Doubles> handles(kBlockThreads);
+    std::vector<Doubles> reported(kBlockThreads);
+    together(kBlockThreads, [&](int thread) {
+        fxpBlockProperties context;
+        for (int i = 0; i < kBlocks; ++i) {
+            CorvStruct block = model.newBlock("Gain", "gain");
+            double handle = 0;
+            block.dispatcher(&block, CS_METHOD_GET_BLOCK_HANDLE, 0, &handle);
+            handles[thread].push_back(handle);
+            if (i % kCallEvery != 0)
+                continue;
+            std::int16_t u = 300;
+            std::int8_t y = 0;
+            block.inputs = {{.width = 1, .dataTypeId = CV_INT16, .dimensions = {1}, .data = &u}};
+            block.outputs = {{.width = 1, .dataTypeId = CV_INT8, .dimensions = {1}, .data = &y}};
+            fxpBlockProp_SetSFun(&context, &block);
+            fxpArrayProp_tag uProp;
+            fxpArrayProp_tag yProp;
+            fxpArrayProp_Set_Port(&uProp, &context, FXP_INPUT_PORT, 0);
+            fxpArrayProp_Set_Port(&yProp, &context, FXP_OUTPUT_PORT, 0);
+            EXPECT_EQ(fxpConvert(&context, &y, &yProp, &u, &uProp, &kFloorWrap), nullptr);
+            if (block.error)
+                for (const auto& item : block.error.get()->items)
+                    reported[thread].push_back(item.handles == Doubles{handle} ? 1 : 0);
+        }
+    });
+
+    std::set<double> distinct;
+    for (const Doubles& each : handles)
+        distinct.insert(each.begin(), each.end());
+    EXPECT_EQ(distinct.size(), std::size_t{kBlockThreads * kBlocks});
+    EXPECT_EQ(*distinct.rbegin(), kBlockThreads * kBlocks);
+    for (const Doubles& each : reported)
+        EXPECT_EQ(each, Doubles(kBlocks / kCallEvery, 1));
 }
 
 } // namespace
