@@ -3,6 +3,7 @@
 #include "objects/registry.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 using namespace tarvon::host;
 
@@ -11,14 +12,17 @@ namespace tavo {
 struct COSInstance {
     COSInstance(COSClass& type, std::unique_ptr<NativePart> native) : type(&type), native(std::move(native))
     {
+        const std::scoped_lock lock(type.instancesLock_);
         type.instances_.insert(this);
     }
     COSInstance(const COSInstance&) = delete;
     COSInstance& operator=(const COSInstance&) = delete;
     ~COSInstance()
     {
-        if (type)
+        if (type) {
+            const std::scoped_lock lock(type->instancesLock_);
             type->instances_.erase(this);
+        }
     }
 
     /// Both are null once the class is gone.
@@ -89,10 +93,14 @@ COSClass* COSClass::getClass(COSNameID fullName)
 
 COSClass::~COSClass()
 {
-    // One at a time, since a native part may own further objects of this class.
-    while (!instances_.empty()) {
+    // One at a time and outside the lock, since a native part may own further objects of this class.
+    for (;;) {
+        std::unique_lock lock(instancesLock_);
+        if (instances_.empty())
+            return;
         COSInstance* instance = instances_.extract(instances_.begin()).value();
         instance->type = nullptr;
+        lock.unlock();
         instance->native.reset();
     }
 }

@@ -1,12 +1,18 @@
-// Threads that each have their own context run at once as if each ran alone. The ThreadSanitizer build runs
-// this file by itself, so that whatever the library shares behind its callers is seen to be shared safely.
+// Threads that each have their own context, objects or blocks run at once as if each ran alone. The
+// ThreadSanitizer build runs this file by itself, so that whatever the library and its host share behind their
+// callers is seen to be shared safely.
 
 #include "fxp_util/lookup/split_lookup.hpp"
 #include "support/array_calls.hpp"
+#include "support/host_values.hpp"
 #include "support/values.hpp"
+
+#include <tarvon/module.hpp>
+#include <tarvon_host/model.hpp>
 
 #include <latch>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -202,6 +208,19 @@ Transcript work(int thread)
     return out.take();
 }
 
+/// Runs `work(thread)` on each of `count` threads, all started at once.
+template <class Work>
+void together(int count, const Work& work)
+{
+    std::latch start(count);
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < count; ++thread)
+        threads.emplace_back([&, thread] {
+            start.arrive_and_wait();
+            work(thread);
+        });
+}
+
 /// The uses that every feature flag and testing hook has counted.
 long long switchUses()
 {
@@ -220,22 +239,96 @@ TEST(Threads, EachWithItsOwnContextComputesAsIfAlone)
     const long long usesAlone = switchUses() - usesBefore;
     alone.resize(kThreads);
 
-    std::vector<std::vector<Transcript>> together(kThreads);
-    std::latch start(kThreads);
-    std::vector<std::jthread> threads;
-    for (int thread = 0; thread < kThreads; ++thread)
-        threads.emplace_back([&, thread] {
-            start.arrive_and_wait();
-            for (int round = 0; round < kRounds; ++round)
-                together[thread].push_back(work(thread));
-        });
-    threads.clear();
+    std::vector<std::vector<Transcript>> results(kThreads);
+    together(kThreads, [&](int thread) {
+        for (int round = 0; round < kRounds; ++round)
+            results[thread].push_back(work(thread));
+    });
 
     EXPECT_EQ(switchUses() - usesBefore - usesAlone, usesAlone);
     for (int thread = 0; thread < kThreads; ++thread)
-        for (const Transcript& transcript : together[thread])
+        for (const Transcript& transcript : results[thread])
             EXPECT_EQ(transcript, alone[thread]) << "thread " << thread;
     EXPECT_NE(alone[0], alone[1]);
+}
+
+/// A builder and the classifiers that it and the host make, all released before the next round: the fields of
+/// each round's output type, followed by whether its sum is exact.
+std::vector<Doubles> classified(int thread)
+{
+    constexpr int kObjectRounds = 300;
+    std::vector<Doubles> rounds;
+    for (int round = 0; round < kObjectRounds; ++round) {
+        const HostArray builder = tarvon::host::constructObject("FXP.AlgoClassifierBuilder");
+        call(builder, "setInputType", 0, typeStruct(true, 8 + (thread + round) % 24, 4));
+        call(builder, "setInputType", 1, typeStruct(round % 2 == 0, 8, 2));
+        const HostArray sum = call(builder, "createAddAlgoClassifier", typeStruct(true, 24, 3 + thread % 2),
+                                   "FXP_ROUND_FLOOR", "FXP_OVERFLOW_WRAP");
+        Doubles fields = typeFields(call(sum, "getAlgoOutputType"));
+        fields.push_back(zrGetScalar(call(sum, "isEquivalentToBestPrecision").get()));
+        rounds.push_back(fields);
+        EXPECT_EQ(call(tarvon::host::constructObject("FXP.AlgoClassifier"), "getAlgoOutputType"), nullptr);
+    }
+    return rounds;
+}
+
+TEST(Threads, EachWithObjectsOfItsOwnGetsWhatItGetsAlone)
+{
+    VRInitialize_libtarvon();
+    std::vector<std::vector<Doubles>> alone;
+    for (int thread = 0; thread < kThreads; ++thread)
+        alone.push_back(classified(thread));
+
+    std::vector<std::vector<Doubles>> results(kThreads);
+    together(kThreads, [&](int thread) { results[thread] = classified(thread); });
+    EXPECT_EQ(results, alone);
+    EXPECT_NE(alone[0], alone[1]);
+}
+
+TEST(Threads, BlocksOfOneModelEachHaveAHandleOfTheirOwn)
+{
+    constexpr int kBlockThreads = 2;
+    constexpr int kBlocks = 2000;
+    constexpr int kCallEvery = 100;
+    tarvon::host::Model model;
+    model.types.eventLevels.overflow = FXP_DIAG_ERROR;
+
+    // Each thread asks its blocks for their handles, and some to report an overflow, which reads the model's
+    // diagnostic levels and carries the handle of the block.
+    std::vector<Doubles> handles(kBlockThreads);
+    std::vector<Doubles> reported(kBlockThreads);
+    together(kBlockThreads, [&](int thread) {
+        fxpBlockProperties context;
+        for (int i = 0; i < kBlocks; ++i) {
+            CorvStruct block = model.newBlock("Gain", "gain");
+            double handle = 0;
+            block.dispatcher(&block, CS_METHOD_GET_BLOCK_HANDLE, 0, &handle);
+            handles[thread].push_back(handle);
+            if (i % kCallEvery != 0)
+                continue;
+            std::int16_t u = 300;
+            std::int8_t y = 0;
+            block.inputs = {{.width = 1, .dataTypeId = CV_INT16, .dimensions = {1}, .data = &u}};
+            block.outputs = {{.width = 1, .dataTypeId = CV_INT8, .dimensions = {1}, .data = &y}};
+            fxpBlockProp_SetSFun(&context, &block);
+            fxpArrayProp_tag uProp;
+            fxpArrayProp_tag yProp;
+            fxpArrayProp_Set_Port(&uProp, &context, FXP_INPUT_PORT, 0);
+            fxpArrayProp_Set_Port(&yProp, &context, FXP_OUTPUT_PORT, 0);
+            EXPECT_EQ(fxpConvert(&context, &y, &yProp, &u, &uProp, &kFloorWrap), nullptr);
+            if (block.error)
+                for (const auto& item : block.error.get()->items)
+                    reported[thread].push_back(item.handles == Doubles{handle} ? 1 : 0);
+        }
+    });
+
+    std::set<double> distinct;
+    for (const Doubles& each : handles)
+        distinct.insert(each.begin(), each.end());
+    EXPECT_EQ(distinct.size(), std::size_t{kBlockThreads * kBlocks});
+    EXPECT_EQ(*distinct.rbegin(), kBlockThreads * kBlocks);
+    for (const Doubles& each : reported)
+        EXPECT_EQ(each, Doubles(kBlocks / kCallEvery, 1));
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include <tarvon_host/block_instance.hpp>
 #include <tarvon_host/core_client.hpp>
 
+#include <atomic>
 #include <string>
 
 namespace tarvon::host {
 
 /// What the blocks of one simulation share: a type table, with its diagnostic levels, and the settings below.
-/// These may be changed at any time, but a client reads hardware and logging only when it is bound.
+/// Threads may make blocks at once. The settings and the table's levels are not locked: change them only while
+/// no block of the model runs a call on another thread. A client reads hardware and logging only when it is
+/// bound.
 ///
 ///     Model model;
 ///     model.types.eventLevels.overflow = 2;
@@ -35,7 +38,7 @@ private:
     void answer(CorvMethod method, void* out) const;
 
     _cvDataTypeAccess_tag access_{&types};
-    int blockCount_ = 0;
+    std::atomic<int> blockCount_ = 0;
 };
 
 } // namespace tarvon::host

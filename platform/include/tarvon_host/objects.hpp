@@ -1,7 +1,12 @@
 #pragma once
 
 // The host's object system, through which host code creates native objects and calls their methods by name.
-// It takes no locks, and throws its failures as `tarvon::host::DiagnosticException` from the catalog "Host".
+// It throws its failures as `tarvon::host::DiagnosticException` from the catalog "Host".
+//
+// Threads may make, call and release objects of their own at once: each class locks the set of its objects,
+// which is all that they change in common. Lookups by name take no lock, so packages, classes and types are
+// registered before such threads start and stay until they are done. An object that two threads share is used
+// by one at a time.
 //
 // A module keeps the descriptions of its packages and classes, and each is registered for as long as it lives.
 // A class that goes takes the native parts of its objects with it, so nothing is left that points into a module
@@ -11,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <string>
@@ -100,6 +106,7 @@ private:
     const COSClassInfo& info_;
     Constructor constructor_ = nullptr;
     std::vector<Method> methods_;
+    std::mutex instancesLock_;
     std::set<COSInstance*> instances_;
 };
 
