@@ -191,6 +191,20 @@ public:
         countForLibraryClient(overflow);
         return true;
     }
+    /// Whether `countOutOfRange` would take the next event: a count, and nothing else.
+    bool onlyCounts() const { return libraryClient_ == Known::Yes && !stopped_; }
+    /// Counts that many events at once, for a call that `onlyCounts`, as `countOutOfRange` counts each: nothing
+    /// that they do can change the answers of a client of the library's own, so the stop test after the last
+    /// is that after each.
+    void countOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
+    {
+        if (count == 0)
+            return;
+        leftRange_ = true;
+        countRangeEvents(*client_, overflow, count);
+        if (client_->getHoldErrorFlag()) [[unlikely]]
+            end();
+    }
     /// The most events of one step that become warnings or errors; where each event is one, a few say as much
     /// as billions would. The events beyond are counted as the log set-up allows, and saturations noticed, but
     /// nothing is reported for them.

@@ -7,7 +7,9 @@
 
 #include <tarvon_host/operation_choices.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvon {
 
@@ -27,6 +29,16 @@ inline void countRangeEvent(fxpClientProp& client, fxpModeOverflow_tag kind)
     fxpLogStruct_tag& log = *client.fxpClientPropBase::getFxpLogs();
     std::int32_t& count = kind == FXP_OVERFLOW_SATURATE ? log.saturationCount : log.overflowCount;
     count += count < 2147483647 ? 1 : 0;
+}
+
+/// `countRangeEvent` for that many events at once.
+inline void countRangeEvents(fxpClientProp& client, fxpModeOverflow_tag kind, std::int64_t count)
+{
+    if (client.getSilenceReportOfSatOverflow())
+        return;
+    fxpLogStruct_tag& log = *client.fxpClientPropBase::getFxpLogs();
+    std::int32_t& counter = kind == FXP_OVERFLOW_SATURATE ? log.saturationCount : log.overflowCount;
+    counter = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{counter} + count, 2147483647));
 }
 
 /// Whether the client is one of the library's own (the default one and the auxiliary ones).

@@ -310,6 +310,18 @@ public:
         return (value >= lowest_ && value <= highest_) || fitOutOfLine(value);
     }
 
+    /// Whether a value out of range is now a count and nothing else, as it is for a client of the library's own
+    /// once the call has reported an event to it: nothing is logged, no value is shifted, and the call goes on.
+    /// Then `fitted` fits it and `countOutOfRange` counts such values, as many as there are.
+    bool onlyCounts() const { return leftShift_ == 0 && !logs_ && call_.onlyCounts(); }
+    /// A value out of range, fitted as `fit` fits it, for results that `onlyCounts`.
+    Int fitted(Int value) const
+    {
+        return call_.modes().overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_)
+                                                               : wrapped(value);
+    }
+    void countOutOfRange(std::int64_t count) const { call_.countOutOfRange(call_.modes().overflow, count); }
+
     /// The range of values that are stored as they are; empty where the output shifts every value.
     Int lowest() const { return lowest_; }
     Int highest() const { return highest_; }

@@ -194,12 +194,40 @@ private:
     }
 
     /// Settles the value of element `i` and goes on with every element after it in the same way: once one
-    /// value has needed more than a store, the rest of a short call is likely to.
+    /// value has needed more than a store, the rest of a short call is likely to. Where events are then only
+    /// counted, they are counted together at the end.
     template <class Element>
     [[gnu::noinline]] void settleEach(std::size_t i, Int value, std::size_t count, const Element& element) const
     {
-        while (settleInLine(i, value) && ++i < count)
-            value = element(i);
+        const Element local = element;
+        if (!settleInLine(i, value))
+            return;
+        if (results_.onlyCounts()) [[likely]]
+            return countEach(i + 1, count, local);
+        while (++i < count && settleInLine(i, local(i))) {
+        }
+    }
+
+    /// Fits and stores the values of the elements from `first` on, for results that `onlyCounts`, and counts
+    /// those out of range.
+    template <class Element>
+    [[gnu::always_inline]] void countEach(std::size_t first, std::size_t count, const Element& element) const
+    {
+        std::byte* const data = data_;
+        const std::size_t stride = stride_;
+        const Int lowest = lowest_;
+        const std::uint64_t span = span_;
+        std::int64_t events = 0;
+        for (std::size_t i = first; i < count; ++i) {
+            Int value = element(i);
+            if (static_cast<std::uint64_t>(value - lowest) >= span) [[unlikely]] {
+                value = results_.fitted(value);
+                ++events;
+            }
+            const auto stored = static_cast<Stored>(value);
+            std::memcpy(data + i * stride, &stored, sizeof stored);
+        }
+        results_.countOutOfRange(events);
     }
 
     std::byte* data_;
