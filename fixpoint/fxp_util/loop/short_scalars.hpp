@@ -36,16 +36,21 @@ public:
                 (prop.dtSize <= 2 && type->wordLength <= 8 * static_cast<int>(prop.dtSize)));
     }
 
-    explicit ShortScalar(const fxpArrayProp_tag& prop) : word(wordOf(*prop.operationDataType)), prop_(prop) {}
+    explicit ShortScalar(const fxpArrayProp_tag& prop)
+        : word(wordOf(*prop.operationDataType)), prop_(prop),
+          low_(lowMask<std::uint64_t>(word.length)), sign_(std::uint64_t{word.isSigned} << (word.length - 1))
+    {}
 
     const fxpDataTypeProp& type() const { return *prop_.operationDataType; }
 
+    /// The word in its integer, whose bits above it are not looked at, extended from its sign bit.
     Int load(const void* element) const
     {
-        return word.valueOf<Int>(fromBits(withContainer([&](auto stored) {
-            std::memcpy(&stored, element, sizeof stored);
-            return std::uint32_t{stored};
-        })));
+        const std::uint64_t stored = withContainer([&](auto container) {
+            std::memcpy(&container, element, sizeof container);
+            return std::uint64_t{container};
+        });
+        return static_cast<Int>(((stored & low_) ^ sign_) - sign_);
     }
 
     /// Logs a result of this output, where `logs` says that the client logs.
@@ -74,8 +79,8 @@ public:
     /// A rounded value, shifted left and fitted into this type. Most are in range and need nothing.
     Int fitted(Call& call, Int rounded, int leftShift) const
     {
-        const bool isUnchanged =
-            leftShift == 0 && word.valueOf<Int>(fromBits(static_cast<std::uint64_t>(rounded))) == rounded;
+        // Moving the word's range up by the sign bit makes it that of an unsigned word.
+        const bool isUnchanged = leftShift == 0 && static_cast<std::uint64_t>(rounded) + sign_ <= low_;
         return isUnchanged ? rounded : fit(call, word, rounded, leftShift);
     }
 
@@ -121,6 +126,8 @@ private:
     }
 
     const fxpArrayProp_tag& prop_;
+    std::uint64_t low_;  ///< The word's bits.
+    std::uint64_t sign_; ///< Its sign bit, or zero if it is unsigned.
 };
 
 /// A value rounded in one addition where the mode allows it. Values of up to 62 bits leave room for the addend.
