@@ -170,7 +170,8 @@ void* multiplyMatrices(fxpBlockProperties* bp, void* y, const fxpArrayProp_tag* 
                                      const fxpArrayProp_tag* aProp, const void* b,
                                      const fxpArrayProp_tag* bProp)
 {
-    if (multiplyComplexInWords(call, y, yProp, a, aProp, b, bProp))
+    if (multiplyComplexPairsInWords(call, y, yProp, a, aProp, b, bProp) ||
+        multiplyComplexInWords(call, y, yProp, a, aProp, b, bProp))
         return call.finish();
     const Output out(call, y, yProp, "y");
     const Input left(call, a, aProp, "a");

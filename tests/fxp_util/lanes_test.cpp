@@ -397,6 +397,27 @@ TEST_F(Lanes, NorCanAnOutputOverASumOrAScalar)
                                     two.prop(), &kNearestSaturate)),
                   "");
         EXPECT_EQ(products.stored(), Ints(length, 10)) << length << " multiplied by a scalar stored over";
+
+        // Complex elements, each read whole after the one before it is stored: -3 + i, doubled again and again.
+        if (length > 15)
+            continue;
+        Ints parts(2 * (length + 1), 0);
+        parts[0] = -3;
+        parts[1] = 1;
+        const Array pairs = Array::ofStored(whole, parts).complex();
+        auto* pairElements = static_cast<std::int16_t*>(pairs.data());
+        fxpArrayProp_tag pairProp = *pairs.prop();
+        pairProp.width = static_cast<int>(length);
+        const Array twoAsPair = Array::ofStored(whole, {2, 0}).complex();
+        EXPECT_EQ(keyOf(fxpMultiply(context, pairElements + 2, &pairProp, pairElements, &pairProp,
+                                    twoAsPair.data(), twoAsPair.prop(), &kNearestSaturate)),
+                  "");
+        Ints expected(2 * (length + 1));
+        for (std::size_t i = 0; i <= length; ++i) {
+            expected[2 * i] = i == 0 ? -3 : std::max<Int>(2 * expected[2 * i - 2], -32768);
+            expected[2 * i + 1] = i == 0 ? 1 : std::min<Int>(2 * expected[2 * i - 1], 32767);
+        }
+        EXPECT_EQ(pairs.stored(), expected) << length << " complex, multiplied one element ahead";
     }
 }
 

@@ -37,8 +37,8 @@ public:
     }
 
     explicit ShortScalar(const fxpArrayProp_tag& prop)
-        : word(wordOf(*prop.operationDataType)), prop_(prop),
-          low_(lowMask<std::uint64_t>(word.length)), sign_(std::uint64_t{word.isSigned} << (word.length - 1))
+        : word(wordOf(*prop.operationDataType)), prop_(prop), low_(lowMask<std::uint64_t>(word.length)),
+          sign_(std::uint64_t{word.isSigned} << (word.length - 1))
     {}
 
     const fxpDataTypeProp& type() const { return *prop_.operationDataType; }

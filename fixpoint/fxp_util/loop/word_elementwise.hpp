@@ -40,9 +40,10 @@ class WordReader {
 public:
     using Int = WordSpan::Int;
 
-    /// A scalar input of a loop of several elements gives its one element at every index.
-    WordReader(const WordSpan& in, std::size_t count)
-        : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
+    /// A scalar input of a loop of several elements gives its one element at every index. Part 1 is the
+    /// imaginary part of a complex array.
+    WordReader(const WordSpan& in, std::size_t count, int part = 0)
+        : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
           low_(lowMask<std::uint64_t>(in.word().length)),
           sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
           hasPointers_(in.hasPointers())
@@ -415,6 +416,108 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                 x, totals);
         },
         out, in);
+    return true;
+}
+
+/// y = a * b of complex arrays, each part of a product rounded into y's type, and y's real part the difference
+/// of two of them, its imaginary part their sum, fitted there: (ar br - ai bi) + (ar bi + ai br) i, in that
+/// order. Each partial product and sum is logged in the output's type. A scalar input enters every product.
+[[gnu::always_inline]] inline bool multiplyComplexPairsInWords(Call& call, void* y,
+                                                               const fxpArrayProp_tag* yProp, const void* a,
+                                                               const fxpArrayProp_tag* aProp, const void* b,
+                                                               const fxpArrayProp_tag* bProp)
+{
+    using Int = WordSpan::Int;
+    WordSpan out;
+    WordSpan left;
+    WordSpan right;
+    if (!WordSpan::readComplex(y, yProp, out) || !WordSpan::readComplex(a, aProp, left) ||
+        !WordSpan::readComplex(b, bProp, right) || !expandsTo(left.width(), out.width()) ||
+        !expandsTo(right.width(), out.width()) || isScalarStoredOver(left, out) ||
+        isScalarStoredOver(right, out))
+        return false;
+    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
+                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
+    if (shift.bitsNeeded > kBits<Int>)
+        return false;
+    if (call.stopped())
+        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+
+    fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
+    const fxpDataTypeProp& outType = *yProp->operationDataType;
+    const WordResults products(call, out.word(), outType, shift.left, record != nullptr);
+    const WordResults sums(call, out.word(), outType, 0, record != nullptr);
+    const WordRounder round(shift.right, call.modes().rounding);
+    const std::size_t count = out.width();
+    withContainers(
+        [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
+            const WordReader<LeftStored> ar(left, count, 0);
+            const WordReader<LeftStored> ai(left, count, 1);
+            const WordReader<RightStored> br(right, count, 0);
+            const WordReader<RightStored> bi(right, count, 1);
+            std::byte* const data = out.data();
+            const std::size_t stride = out.stride();
+            const std::size_t partSize = out.partSize();
+            const auto store = [&](std::size_t i, Int re, Int im) {
+                const auto real = static_cast<OutStored>(re);
+                const auto imaginary = static_cast<OutStored>(im);
+                std::memcpy(data + i * stride, &real, sizeof real);
+                std::memcpy(data + i * stride + partSize, &imaginary, sizeof imaginary);
+            };
+            std::size_t i = 0;
+            // Quiet elements, whose every step is in range and nothing is logged, are stored as they come.
+            if (!record && round.hasConstantAddend() && shift.left == 0) {
+                const Int lowest = sums.lowest();
+                const auto span = static_cast<std::uint64_t>(sums.highest() - sums.lowest());
+                const auto rounded = [&](Int value) { return round.withConstantAddend(value); };
+                for (; i < count; ++i) {
+                    const Int x = ar(i);
+                    const Int xi = ai(i);
+                    const Int z = br(i);
+                    const Int zi = bi(i);
+                    const Int first = rounded(x * z);
+                    const Int second = rounded(xi * zi);
+                    const Int third = rounded(x * zi);
+                    const Int fourth = rounded(xi * z);
+                    const Int re = first - second;
+                    const Int im = third + fourth;
+                    const auto outside = [&](Int value) {
+                        return static_cast<std::uint64_t>(value - lowest) > span;
+                    };
+                    if (outside(first) | outside(second) | outside(third) | outside(fourth) | outside(re) |
+                        outside(im)) [[unlikely]]
+                        break;
+                    store(i, re, im);
+                }
+            }
+            // The others step by step, each step fitted, reported and logged in its order.
+            const auto product = [&](Int x, Int z, Int& value) {
+                value = round(x * z);
+                if (!products.fit(value))
+                    return false;
+                value = products.logged(value);
+                return true;
+            };
+            const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
+                value = first + (subtract ? -second : second);
+                if (!sums.fit(value))
+                    return false;
+                value = sums.logged(value);
+                return true;
+            };
+            for (; i < count; ++i) {
+                Int first = 0;
+                Int second = 0;
+                Int re = 0;
+                Int im = 0;
+                if (!product(ar(i), br(i), first) || !product(ai(i), bi(i), second) ||
+                    !sum(first, second, true, re) || !product(ar(i), bi(i), first) ||
+                    !product(ai(i), br(i), second) || !sum(first, second, false, im))
+                    return;
+                store(i, re, im);
+            }
+        },
+        out, left, right);
     return true;
 }
 

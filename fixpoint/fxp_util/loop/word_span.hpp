@@ -28,31 +28,13 @@ public:
     [[gnu::always_inline]] static bool read(const void* data, const fxpArrayProp_tag* prop, bool isInput,
                                             WordSpan& span)
     {
-        if (!data || !prop || !prop->operationDataType)
-            return false;
-        const fxpDataTypeProp& type = *prop->operationDataType;
-        const auto length = static_cast<unsigned>(type.wordLength);
-        const std::uint32_t bytes = kContainerBytes[((length - 1) >> 3) & 7];
-        // The bit patterns of a slope of one and a bias of zero; a bias of minus zero takes the general way.
-        const bool isBinaryPoint =
-            ((std::bit_cast<std::uint64_t>(type.slopeAdjustment) ^ std::bit_cast<std::uint64_t>(1.0)) |
-             std::bit_cast<std::uint64_t>(type.bias)) == 0;
-        const auto layout =
-            static_cast<std::uint32_t>(prop->isDiscontiguous) | (prop->isComplex != 0 ? 2u : 0u);
-        if (prop->width - 1 >= kMaxWidth || layout > (isInput ? 1u : 0u) || !type.isFixedPoint() ||
-            length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint || prop->dtSize < bytes)
-            return false;
-        span.data_ = static_cast<std::byte*>(const_cast<void*>(data));
-        span.width_ = prop->width;
-        span.prop_ = prop;
-        span.hasPointers_ = layout != 0;
-        span.stride_ = layout != 0                        ? sizeof(const std::byte*)
-                       : prop->dtSize == FXP_UNKNOWN_SIZE ? bytes
-                                                          : prop->dtSize;
-        span.bytes_ = static_cast<std::uint8_t>(bytes);
-        span.word_.length = static_cast<int>(length);
-        span.word_.isSigned = type.isSigned();
-        return true;
+        return readAs(data, prop, isInput ? Layout::RealOrPointers : Layout::Real, span);
+    }
+    /// The same for a contiguous array of complex elements, a real part followed by an imaginary one.
+    [[gnu::always_inline]] static bool readComplex(const void* data, const fxpArrayProp_tag* prop,
+                                                   WordSpan& span)
+    {
+        return readAs(data, prop, Layout::Complex, span);
     }
 
     std::size_t width() const { return width_; }
@@ -67,6 +49,8 @@ public:
     /// From one element to the next, or to the next element pointer.
     std::size_t stride() const { return stride_; }
     bool hasPointers() const { return hasPointers_; }
+    /// From a real part to its imaginary part.
+    std::size_t partSize() const { return partSize_; }
 
     /// Whether none of the first `count` element pointers, which the loads follow, is null; true for an array
     /// without them. Where one is, the call is the general way's, which refuses it.
@@ -101,6 +85,41 @@ public:
     }
 
 private:
+    /// What an array may be: its element pointers, and whether it is complex, as bits 0 and 1.
+    enum class Layout : std::uint32_t { Real, RealOrPointers, Complex };
+
+    [[gnu::always_inline]] static bool readAs(const void* data, const fxpArrayProp_tag* prop, Layout allowed,
+                                              WordSpan& span)
+    {
+        if (!data || !prop || !prop->operationDataType)
+            return false;
+        const fxpDataTypeProp& type = *prop->operationDataType;
+        const auto length = static_cast<unsigned>(type.wordLength);
+        const std::uint32_t bytes = kContainerBytes[((length - 1) >> 3) & 7];
+        // The bit patterns of a slope of one and a bias of zero; a bias of minus zero takes the general way.
+        const bool isBinaryPoint =
+            ((std::bit_cast<std::uint64_t>(type.slopeAdjustment) ^ std::bit_cast<std::uint64_t>(1.0)) |
+             std::bit_cast<std::uint64_t>(type.bias)) == 0;
+        const auto layout =
+            static_cast<std::uint32_t>(prop->isDiscontiguous) | (prop->isComplex != 0 ? 2u : 0u);
+        const bool isAllowed =
+            allowed == Layout::Complex ? layout == 2u : layout <= static_cast<std::uint32_t>(allowed);
+        if (prop->width - 1 >= kMaxWidth || !isAllowed || !type.isFixedPoint() ||
+            length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint || prop->dtSize < bytes)
+            return false;
+        const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        span.data_ = static_cast<std::byte*>(const_cast<void*>(data));
+        span.width_ = prop->width;
+        span.prop_ = prop;
+        span.hasPointers_ = layout == 1u;
+        span.stride_ = layout == 1u ? sizeof(const std::byte*) : layout == 2u ? 2 * partSize : partSize;
+        span.partSize_ = partSize;
+        span.bytes_ = static_cast<std::uint8_t>(bytes);
+        span.word_.length = static_cast<int>(length);
+        span.word_.isSigned = type.isSigned();
+        return true;
+    }
+
     /// The bytes of the integer that holds a word, by (length - 1) / 8; any value for a length that is not one
     /// of a word span.
     static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
@@ -109,6 +128,7 @@ private:
     std::byte* data_;
     std::size_t width_;
     std::size_t stride_;
+    std::size_t partSize_; ///< The bytes of a real element, or of one part of a complex one.
     const fxpArrayProp_tag* prop_;
     Word word_{kOneBitType};
     std::uint8_t bytes_;
