@@ -5,9 +5,10 @@
 #include "rows.hpp"
 #include "step_calls.hpp"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <latch>
 #include <memory>
@@ -20,9 +21,11 @@ using std::size_t;
 namespace {
 
 constexpr size_t kThreads = 4;
-/// Each round makes this many passes over the sets of inputs; each thread keeps its best round.
-constexpr size_t kPasses = 40;
-constexpr int kRounds = 15;
+/// Each round makes this many passes over the sets of inputs, some milliseconds, so that the threads' rounds
+/// overlap; each thread keeps the processor time of its best round.
+constexpr size_t kPasses = 1000;
+constexpr int kRounds = 5;
+constexpr int kAttempts = 2;
 
 struct ThreadRow {
     const char* name;
@@ -37,6 +40,15 @@ constexpr ThreadRow kThreadRows[] = {
     {"convert double to s16.12, 64 elements", step::convertDouble, 64, true},
     {"multiply s16.12, 8 elements, not logged", step::multiply, 8, false},
 };
+
+/// The processor time that the calling thread has taken, in nanoseconds: a thread that waits for a processor
+/// while the machine is busy takes none.
+double processorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e9 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec);
+}
 
 /// One thread's calls, its context, and the best time of a call it has measured.
 struct Worker {
@@ -56,10 +68,9 @@ struct Worker {
 
     void round()
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = processorTime();
         calls.library(&context, kPasses * step::kSets);
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / (kPasses * step::kSets));
+        best = std::min(best, (processorTime() - start) / (kPasses * step::kSets));
     }
 
     step::Calls calls;
@@ -67,8 +78,26 @@ struct Worker {
     double best = 1e300;
 };
 
+/// Times each thread's rounds at once. A thread goes on after its rounds until all have made theirs, so that
+/// none is timed alone.
+void together(const std::vector<std::unique_ptr<Worker>>& workers)
+{
+    std::latch start(static_cast<std::ptrdiff_t>(workers.size()));
+    std::atomic<size_t> finished = 0;
+    std::vector<std::jthread> threads;
+    for (const auto& worker : workers)
+        threads.emplace_back([&, worker = worker.get()] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round)
+                worker->round();
+            finished.fetch_add(1);
+            while (finished.load() < workers.size())
+                worker->round();
+        });
+}
+
 /// The best time of a call on one thread alone, and the worst of the best times of `kThreads` threads that run
-/// at once. A thread goes on after its rounds until all have made theirs, so that none is timed alone.
+/// at once. The two take turns, `kAttempts` times, so that both meet the machine's load alike.
 struct Times {
     double alone;
     double together;
@@ -78,32 +107,20 @@ Times time(const ThreadRow& row, bool& agree)
 {
     Worker single(row);
     agree = single.agrees();
-    for (int round = 0; round < kRounds; ++round)
-        single.round();
-
     std::vector<std::unique_ptr<Worker>> workers;
     for (size_t thread = 0; thread < kThreads; ++thread) {
         workers.push_back(std::make_unique<Worker>(row));
         agree = workers.back()->agrees() && agree;
     }
-    std::latch start(kThreads);
-    std::atomic<size_t> finished = 0;
-    {
-        std::vector<std::jthread> threads;
-        for (const auto& worker : workers)
-            threads.emplace_back([&, worker = worker.get()] {
-                start.arrive_and_wait();
-                for (int round = 0; round < kRounds; ++round)
-                    worker->round();
-                finished.fetch_add(1);
-                while (finished.load() < kThreads)
-                    worker->round();
-            });
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        for (int round = 0; round < kRounds; ++round)
+            single.round();
+        together(workers);
     }
-    double together = 0;
+    double worst = 0;
     for (const auto& worker : workers)
-        together = std::max(together, worker->best);
-    return {single.best, together};
+        worst = std::max(worst, worker->best);
+    return {single.best, worst};
 }
 
 } // namespace
