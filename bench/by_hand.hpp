@@ -6,6 +6,7 @@
 
 #include "rows.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +28,15 @@ namespace bench::by_hand {
     int events = 0;
     for (std::size_t i = 0; i < count; ++i)
         y[i] = saturate<std::int16_t>((std::int64_t{u[i]} + 2048) >> 12, events);
+    return events;
+}
+
+/// Doubles into s16.12.
+[[gnu::noinline]] inline int fromDouble(std::int16_t* y, const double* u, std::size_t count)
+{
+    int events = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        y[i] = saturate<std::int16_t>(std::floor(u[i] * 4096 + 0.5), events);
     return events;
 }
 

@@ -110,4 +110,5 @@ int main(int argc, char** argv)
         std::printf("| %-44s | %5.1f%% | %11.3f | %13.3f | %5.2f | %5.2f |\n", row.name.c_str(),
                     100 * eventShares[row.name], ours, theirs, ours / theirs, row.limit);
     }
+    return bench::printThreadTable() ? 0 : 1;
 }

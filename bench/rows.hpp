@@ -119,4 +119,8 @@ struct Rows {
     explicit Rows(const std::vector<Row>& rows);
 };
 
+/// Times a few calls of a simulator's step on one thread and on several at once, and prints them as a second
+/// table. Returns false when a call disagrees with its hand-written loop.
+bool printThreadTable();
+
 } // namespace bench

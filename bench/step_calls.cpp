@@ -17,6 +17,7 @@ constexpr fxpDataTypeProp kS32{true, 32, 24};
 constexpr fxpDataTypeProp kQ15{true, 16, 15};
 constexpr fxpDataTypeProp kS40{true, 40, 30};
 constexpr fxpDataTypeProp kInteger16{true, 16, 0};
+constexpr fxpDataTypeProp kDouble = fxpDataTypeProp::doubleDataType();
 constexpr int64_t kQuiet = 4096;
 
 /// Each row draws from a seed of its own, so that it has the same data whichever rows run before it.
@@ -147,6 +148,29 @@ Calls convert(size_t count, Data data)
         [=](size_t set, int16_t* y) {
             const size_t at = set * count;
             return by_hand::convert(y + at, us + at, count);
+        });
+}
+
+Calls convertDouble(size_t count, Data data)
+{
+    auto engine = engineFor(count, data);
+    std::vector<double> u(kSets * count);
+    std::ranges::transform(draw<int32_t>(engine, kSets * count, data), u.begin(), [&](int32_t stored) {
+        return (stored + std::uniform_real_distribution<double>(-0.5, 0.5)(engine)) / 4096;
+    });
+    const auto inputs = std::make_shared<const std::vector<double>>(std::move(u));
+    const double* const us = inputs->data();
+    const fxpArrayProp_tag yProp = describe(kS16, count, 2);
+    const fxpArrayProp_tag uProp = describe(kDouble, count, 8);
+    return both(
+        inputs, std::vector<int16_t>(kSets * count),
+        [=](fxpBlockProperties* bp, size_t set, int16_t* y) {
+            const size_t at = set * count;
+            fxpConvert(bp, y + at, &yProp, us + at, &uProp, &kNearestSaturate);
+        },
+        [=](size_t set, int16_t* y) {
+            const size_t at = set * count;
+            return by_hand::fromDouble(y + at, us + at, count);
         });
 }
 

@@ -47,6 +47,9 @@ struct Step {
 Calls multiply(std::size_t count, Data data);
 /// s32.24 into s16.12.
 Calls convert(std::size_t count, Data data);
+/// Doubles into s16.12. Quiet ones lie within the range of quiet stored integers, with fraction bits beyond
+/// the type's.
+Calls convertDouble(std::size_t count, Data data);
 /// s16.12 added to s16.12, with `fxpAccumPos`. Quiet outputs stay in range however often they are called, and
 /// loud ones saturate at every call.
 Calls accumulate(std::size_t count, Data data);

@@ -331,4 +331,34 @@ TEST(Threads, BlocksOfOneModelEachHaveAHandleOfTheirOwn)
         EXPECT_EQ(each, Doubles(kBlocks / kCallEvery, 1));
 }
 
+/// Makes `threads` threads that each count `reads` reads of `hook` and `batch` more at once, all at the same
+/// time, and joins them.
+void readTogether(CvSwitch& hook, int threads, int reads, std::size_t batch)
+{
+    std::latch start(threads);
+    std::vector<std::jthread> readers;
+    for (int thread = 0; thread < threads; ++thread)
+        readers.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int read = 0; read < reads; ++read)
+                hook.read();
+            hook.countUses(batch);
+        });
+}
+
+// Threads that end hand their counters to those that start later, and a switch that takes the slot of one that
+// has gone starts from nothing, whatever the threads counted in that slot.
+TEST(Threads, CountTheUsesOfASwitchExactlyOnceJoined)
+{
+    constexpr int kReads = 20000;
+    for (int life = 0; life < 2; ++life) {
+        CvTestingHook hook("ThreadsCountingProbe", "", "", "", 0, {});
+        readTogether(hook, 3, kReads, 7);
+        EXPECT_EQ(hook.useCount(), 3 * (kReads + 7)) << "life " << life;
+        readTogether(hook, 6, kReads, 0);
+        hook.read();
+        EXPECT_EQ(hook.useCount(), 9 * kReads + 3 * 7 + 1) << "life " << life;
+    }
+}
+
 } // namespace
