@@ -15,6 +15,7 @@
 #include "fxp_util/loop/element_pointers.hpp"
 #include "fxp_util/loop/lanes.hpp"
 #include "fxp_util/loop/overlap.hpp"
+#include "fxp_util/loop/word_span.hpp"
 #include "fxp_util/scalar/rounding.hpp"
 
 #include <tarvon/array_descriptor.hpp>
@@ -131,16 +132,7 @@ public:
     template <class Use>
     void withContainer(Use use) const
     {
-        switch (bytes_) {
-        case 1:
-            return use(std::uint8_t{});
-        case 2:
-            return use(std::uint16_t{});
-        case 4:
-            return use(std::uint32_t{});
-        default:
-            return use(std::uint64_t{});
-        }
+        withWordContainer(bytes_, use);
     }
 
     /// Writes element `i` as the element loop writes it.

@@ -241,6 +241,13 @@ private:
     bool folds_;         ///< Whether the client logs, and quiet values are folded.
 };
 
+/// How far the exact product of two words moves to reach the output's word.
+inline Shift productShift(const WordSpan& out, const WordSpan& left, const WordSpan& right)
+{
+    return {out.exponent() - left.exponent() - right.exponent(),
+            left.word().magnitudeBits() + right.word().magnitudeBits(), out.word()};
+}
+
 /// Whether a scalar input of several outputs could be read again after an output has been stored over it. The
 /// element loop reads a scalar once, and the loops here read it at every index, so they leave such calls to it.
 inline bool isScalarStoredOver(const WordSpan& in, const WordSpan& out)
@@ -332,8 +339,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         !right.reachesElements(right.width()) || isScalarStoredOver(left, out) ||
         isScalarStoredOver(right, out))
         return false;
-    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
-                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
+    const Shift shift = productShift(out, left, right);
     if (shift.bitsNeeded > kBits<Int>)
         return false;
     if (call.stopped())
@@ -436,8 +442,7 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         !expandsTo(right.width(), out.width()) || isScalarStoredOver(left, out) ||
         isScalarStoredOver(right, out))
         return false;
-    const Shift shift(out.exponent() - left.exponent() - right.exponent(),
-                      left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
+    const Shift shift = productShift(out, left, right);
     if (shift.bitsNeeded > kBits<Int>)
         return false;
     if (call.stopped())

@@ -12,6 +12,22 @@
 
 namespace tarvon {
 
+/// Runs `use(Stored{})` with the unsigned integer of `bytes`, 1, 2, 4 or 8, that holds a word of up to 62 bits.
+template <class Use>
+[[gnu::always_inline]] inline void withWordContainer(std::uint8_t bytes, Use use)
+{
+    switch (bytes) {
+    case 1:
+        return use(std::uint8_t{});
+    case 2:
+        return use(std::uint16_t{});
+    case 4:
+        return use(std::uint32_t{});
+    default:
+        return use(std::uint64_t{});
+    }
+}
+
 /// What an element-wise loop needs of a real array of a binary-point type of up to 62 bits, so that the sum or
 /// difference of two of its values fits a machine word, read from its descriptor in one pass. An input may also
 /// be given by element pointers.
@@ -72,16 +88,7 @@ public:
     template <class Use>
     [[gnu::always_inline]] void withContainer(Use use) const
     {
-        switch (bytes_) {
-        case 1:
-            return use(std::uint8_t{});
-        case 2:
-            return use(std::uint16_t{});
-        case 4:
-            return use(std::uint32_t{});
-        default:
-            return use(std::uint64_t{});
-        }
+        withWordContainer(bytes_, use);
     }
 
 private:
