@@ -84,11 +84,22 @@ public:
         return element;
     }
 
-    /// Runs `use(Stored{})` with the unsigned integer that holds a stored integer.
+    /// Runs `use(Stored{})` with the unsigned integer that holds a stored integer. The switch is written here
+    /// rather than called, since the loops of three arrays nest three of them, and one call more in each keeps
+    /// the compiler from inlining the loops whole.
     template <class Use>
     [[gnu::always_inline]] void withContainer(Use use) const
     {
-        withWordContainer(bytes_, use);
+        switch (bytes_) {
+        case 1:
+            return use(std::uint8_t{});
+        case 2:
+            return use(std::uint16_t{});
+        case 4:
+            return use(std::uint32_t{});
+        default:
+            return use(std::uint64_t{});
+        }
     }
 
 private:
