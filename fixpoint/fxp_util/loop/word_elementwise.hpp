@@ -242,7 +242,8 @@ private:
 };
 
 /// How far the exact product of two words moves to reach the output's word.
-[[gnu::always_inline]] inline Shift productShift(const WordSpan& out, const WordSpan& left, const WordSpan& right)
+[[gnu::always_inline]] inline Shift productShift(const WordSpan& out, const WordSpan& left,
+                                                 const WordSpan& right)
 {
     return {out.exponent() - left.exponent() - right.exponent(),
             left.word().magnitudeBits() + right.word().magnitudeBits(), out.word()};
