@@ -57,7 +57,7 @@ public:
     {
         const std::byte* element = data_ + i * stride_;
         if (hasPointers_) [[unlikely]]
-            std::memcpy(&element, element, sizeof element);
+            std::memcpy(&element, element, sizeof(const std::byte*));
         return extended(element);
     }
     /// The same for a reader that is dense.
@@ -487,11 +487,13 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                     const Int fourth = rounded(xi * z);
                     const Int re = first - second;
                     const Int im = third + fourth;
+                    // Counted rather than tested one by one, so that a quiet element takes one branch.
                     const auto outside = [&](Int value) {
-                        return static_cast<std::uint64_t>(value - lowest) > span;
+                        return static_cast<int>(static_cast<std::uint64_t>(value - lowest) > span);
                     };
-                    if (outside(first) | outside(second) | outside(third) | outside(fourth) | outside(re) |
-                        outside(im)) [[unlikely]]
+                    const int outsides = outside(first) + outside(second) + outside(third) + outside(fourth) +
+                                         outside(re) + outside(im);
+                    if (outsides != 0) [[unlikely]]
                         break;
                     store(i, re, im);
                 }

@@ -80,7 +80,7 @@ public:
     {
         const std::byte* element = data_ + i * stride_;
         if (hasPointers_)
-            std::memcpy(&element, element, sizeof element);
+            std::memcpy(&element, element, sizeof(const std::byte*));
         return element;
     }
 
