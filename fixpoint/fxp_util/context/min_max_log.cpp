@@ -1,5 +1,4 @@
 #include "fxp_util/context/min_max_log.hpp"
-#include "fxp_util/loop/word_elementwise.hpp"
 
 #include <tarvon/fat_scalar.hpp>
 #include <tarvon/features.hpp>

@@ -236,11 +236,16 @@ private:
 
     [[gnu::noinline]] Int divided(Int numerator, Int denominator) const
     {
+        if (foldedLog_)
+            foldedLog_->write();
         const RadixQuotient divide(call_, outType_, numeratorType_, denominatorType_, call_.modes());
         return divide(numerator, denominator);
     }
 
+    friend class ShortSegment;
+
     Call& call_;
+    FoldedLog* foldedLog_ = nullptr; ///< Written before anything is reported.
     const fxpDataTypeProp& outType_;
     const fxpDataTypeProp& numeratorType_;
     const fxpDataTypeProp& denominatorType_;
@@ -292,6 +297,16 @@ public:
             toOutput_.emplace(call, arrays.out.type(), arrays.values.type());
     }
 
+    /// Has the results folded into `log`, which is then written before any step reports an event. Only a
+    /// segment whose table's values are the output's reports nothing but through its own slow steps.
+    bool foldsLogInto(FoldedLog& log)
+    {
+        if (!isCopy_)
+            return false;
+        divide_.foldedLog_ = &log;
+        return true;
+    }
+
     /// The result between breakpoints xL and xR, whose table values are yL and yR.
     [[gnu::always_inline]] Int operator()(Int u, Int xLeft, Int xRight, Int yLeft, Int yRight)
     {
@@ -318,6 +333,8 @@ private:
     }
     [[gnu::noinline]] Int outOfRange(Word word, Int exact) const
     {
+        if (divide_.foldedLog_)
+            divide_.foldedLog_->write();
         const Fitter<Int> fit(word, 0, call_.modes().overflow);
         call_.reportOutOfRange(fit.overflow());
         return fit(exact);
@@ -378,7 +395,8 @@ template <class Stored>
 
 /// The interpolation of each element, with every array read as `ShortArray::load<Stored>` reads it.
 template <class Stored>
-void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged)
+void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged,
+          FoldedLog* folded)
 {
     using Int = ShortArray::Int;
     const ShortArray& x = arrays.breakpoints;
@@ -417,11 +435,52 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
                              arrays.values.load<Stored>(right));
             if (call.stopped()) [[unlikely]]
                 return;
-            if (logged.isOn()) [[unlikely]]
-                logged(arrays.out.word().wrap(static_cast<UInt128>(result)));
+            if (logged.isOn()) [[unlikely]] {
+                if (folded)
+                    folded->add(result);
+                else
+                    logged(arrays.out.word().wrap(static_cast<UInt128>(result)));
+            }
         }
         arrays.out.store<Stored>(i, result);
     }
+}
+
+/// `each` with the integers that the arrays share, where they share a layout.
+inline void inItsIntegers(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged,
+                          FoldedLog* folded)
+{
+    const ShortArray& out = arrays.out;
+    // Most tables share one layout, and then the loop knows its integers.
+    const bool isShared = out.isDense() && arrays.input.isLaidOutAs(out) &&
+                          arrays.breakpoints.isLaidOutAs(out) && arrays.values.isLaidOutAs(out);
+    const auto inEach = [&]<class Unsigned, class Signed>(Unsigned, Signed) {
+        if (out.fillsSigned())
+            each<Signed>(call, arrays, segment, logged, folded);
+        else
+            each<Unsigned>(call, arrays, segment, logged, folded);
+    };
+    if (!isShared)
+        each<void>(call, arrays, segment, logged, folded);
+    else if (out.bytes() == 1)
+        inEach(std::uint8_t{}, std::int8_t{});
+    else if (out.bytes() == 2)
+        inEach(std::uint16_t{}, std::int16_t{});
+    else
+        inEach(std::uint32_t{}, std::int32_t{});
+}
+
+/// The same where the client logs: the results are folded where the output's type allows it, and written to
+/// the log before any step reports an event.
+[[gnu::noinline]] inline void logging(Call& call, const ShortTable& arrays, ShortSegment& segment,
+                                      const MinMaxLog& logged)
+{
+    const fxpDataTypeProp& type = arrays.out.storageType();
+    fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
+    if (!record || !ExtremesLog::folds(arrays.out.word(), type))
+        return inItsIntegers(call, arrays, segment, logged, nullptr);
+    FoldedLog folded(*record, type);
+    inItsIntegers(call, arrays, segment, logged, segment.foldsLogInto(folded) ? &folded : nullptr);
 }
 
 } // namespace shortInterpolation
@@ -456,23 +515,10 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
 
     ShortSegment segment(call, arrays, productType);
     const MinMaxLog logged(call, out.storageType());
-    // Most tables share one layout, and then the loop knows its integers.
-    const bool isShared =
-        out.isDense() && in.isLaidOutAs(out) && x.isLaidOutAs(out) && arrays.values.isLaidOutAs(out);
-    const auto inEach = [&]<class Unsigned, class Signed>(Unsigned, Signed) {
-        if (out.fillsSigned())
-            shortInterpolation::each<Signed>(call, arrays, segment, logged);
-        else
-            shortInterpolation::each<Unsigned>(call, arrays, segment, logged);
-    };
-    if (!isShared)
-        shortInterpolation::each<void>(call, arrays, segment, logged);
-    else if (out.bytes() == 1)
-        inEach(std::uint8_t{}, std::int8_t{});
-    else if (out.bytes() == 2)
-        inEach(std::uint16_t{}, std::int16_t{});
+    if (logged.isOn()) [[unlikely]]
+        shortInterpolation::logging(call, arrays, segment, logged);
     else
-        inEach(std::uint32_t{}, std::int32_t{});
+        shortInterpolation::inItsIntegers(call, arrays, segment, logged, nullptr);
     return true;
 }
 

@@ -14,8 +14,6 @@
 #include "fxp_util/loop/word_arrays.hpp"
 #include "fxp_util/loop/word_span.hpp"
 
-#include <limits>
-
 namespace tarvon {
 
 /// Runs `use(Stored{}...)` with the integer type that holds the words of each array.
@@ -76,42 +74,6 @@ private:
     std::uint64_t low_;
     std::uint64_t sign_;
     bool hasPointers_;
-};
-
-/// The extremes of the stored integers of results, folded in registers, and whether any had a fraction.
-struct FoldedExtremes {
-    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
-    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    std::uint64_t bits = 0; ///< All stored integers or-ed together.
-    std::size_t count = 0;
-
-    [[gnu::always_inline]] void add(std::int64_t value)
-    {
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
-        bits |= static_cast<std::uint64_t>(value);
-    }
-};
-
-/// Writes folded results into the client's log record as logging each of them would have written it: each
-/// value's real-world value is its stored integer times 2^exponent, exactly, so the least and the greatest of
-/// them are those of the least and the greatest stored integer, and a value has a fraction where one of the
-/// bits below the binary point is set. The always-integer step reads its switch once for each value.
-class ExtremesLog {
-public:
-    /// Whether results of `word`, logged in `type`, can be folded: `type` is that word with a binary point,
-    /// of at most 53 bits so that each value is a double, and an exponent that keeps each a normal one.
-    static bool folds(Word word, const fxpDataTypeProp& type)
-    {
-        return type.isFixedPoint() && type.wordLength == word.length && type.isSigned() == word.isSigned &&
-               word.length <= 53 && type.fixedExponent >= -960 && type.fixedExponent <= 960 &&
-               std::bit_cast<std::uint64_t>(type.slopeAdjustment) == std::bit_cast<std::uint64_t>(1.0) &&
-               std::bit_cast<std::uint64_t>(type.bias) == 0;
-    }
-
-    /// `record` is the log of a client that logs extremes, and the type must be one that `folds`.
-    [[gnu::noinline]] static void write(fxpLogStruct_tag& record, const fxpDataTypeProp& type,
-                                        const FoldedExtremes& folded);
 };
 
 /// Where the values of an element-wise loop go: quiet values, in range, are stored in integers of `Stored`
