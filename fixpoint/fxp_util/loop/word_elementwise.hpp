@@ -1,11 +1,11 @@
 #pragma once
 
 // The element-wise calls of a few elements, in machine words: conversion, accumulation and product of real
-// arrays, and the product of complex ones. The loop is chosen once a call for the integers that hold the operands,
-// and it loads, computes and stores element by element, in the order of the element loop: element i is read after
-// element i - 1 has been stored, so an output that overlaps an input gives what the element loop gives, and no
-// element passes through memory of ours. A scalar input is read once, before the first store, as the element
-// loop reads it, or the call is left to the element loop where an output is stored over it.
+// arrays, and the product of complex ones. The loop is chosen once a call for the integers that hold the
+// operands, and it loads, computes and stores element by element, in the order of the element loop: element i
+// is read after element i - 1 has been stored, so an output that overlaps an input gives what the element loop
+// gives, and no element passes through memory of ours. A scalar input is read once, before the first store, as
+// the element loop reads it, or the call is left to the element loop where an output is stored over it.
 //
 // All that the loop reads of the arrays is copied into values of its own first, which stores to the output
 // cannot change, so that it stays in registers. The loop leaves at the first value out of range, or at every
@@ -242,8 +242,8 @@ template <class Loop, class... Readers>
 }
 
 /// Whether every term cast from `in` into `out` with `shift` is in range, so that a sum needs no test of its
-/// terms. A term that is not rounded is any value of its word, which lies in `out` if its magnitude bits do, the
-/// sign aside; one of magnitude up to 2^m rounds to at most 2^(m - right), or to 1.
+/// terms. A term that is not rounded is any value of its word, which lies in `out` if its magnitude bits do,
+/// the sign aside; one of magnitude up to 2^m rounds to at most 2^(m - right), or to 1.
 inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 {
     if (shift.left != 0 || (in.isSigned && !out.isSigned))
