@@ -37,8 +37,9 @@ public:
     }
 
     explicit ShortScalar(const fxpArrayProp_tag& prop)
-        : word(wordOf(*prop.operationDataType)), prop_(prop), low_(lowMask<std::uint64_t>(word.length)),
-          sign_(std::uint64_t{word.isSigned} << (word.length - 1))
+        : word(wordOf(*prop.operationDataType)), prop_(prop),
+          // Words of at most 32 bits need no care with the shift.
+          low_((std::uint64_t{1} << word.length) - 1), sign_(std::uint64_t{word.isSigned} << (word.length - 1))
     {}
 
     const fxpDataTypeProp& type() const { return *prop_.operationDataType; }

@@ -33,7 +33,6 @@ public:
 
     /// Longer arrays go to lanes.
     static constexpr std::size_t kMaxWidth = Block::kMinSize - 1;
-    static constexpr int kMaxWordLength = kBits<Int> - 2;
 
     /// Reads the arguments into `array` if they describe such an array of 1 to `maxWidth` elements. Null
     /// arguments, which the general way refuses, do not.
@@ -46,14 +45,12 @@ public:
             return false;
         const fxpDataTypeProp& type = *prop->operationDataType;
         const auto length = static_cast<unsigned>(type.wordLength);
-        const std::uint32_t bytes = containerBytes(length);
+        const std::uint32_t bytes = wordContainerBytes(length);
         const bool hasPointers = prop->isDiscontiguous == 1;
         const bool isComplex = prop->isComplex != 0;
         const bool isWordArray = prop->width - 1 < maxWidth && (!isComplex || mayBeComplex) &&
                                  (prop->isDiscontiguous == 0 || (hasPointers && isInput)) &&
-                                 type.isFixedPoint() && length - 1 < unsigned{kMaxWordLength} &&
-                                 std::bit_cast<Int>(type.slopeAdjustment) == std::bit_cast<Int>(1.0) &&
-                                 std::bit_cast<Int>(type.bias) == 0 && prop->dtSize >= bytes;
+                                 isMachineWordType(type) && prop->dtSize >= bytes;
         if (!isWordArray)
             return false;
         const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
@@ -238,14 +235,6 @@ private:
         return element;
     }
 
-    /// The bytes of the integer that holds a word, as the element loop reads and writes it; any value for a
-    /// length that is not one of a word array.
-    static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
-    static constexpr std::uint32_t containerBytes(unsigned length)
-    {
-        return kContainerBytes[((length - 1) >> 3) & 7];
-    }
-
     // Left as they are until `describe` fills them, which costs a call as much as its arithmetic.
     const fxpArrayProp_tag* prop_;
     std::byte* data_;
@@ -371,6 +360,24 @@ private:
     Int lowest_; ///< The range of values that are stored as they are.
     Int highest_;
 };
+
+/// What a machine-word routine does with a call whose arguments it takes, once it has planned how far its exact
+/// values move to reach the output's word.
+enum class WordCall {
+    Declined, ///< Its exact values need more than a word; or it came with an error, and so is the general
+              ///< way's, which makes its first step alone.
+    Done, ///< It has stopped: nothing that it would do could be seen.
+    Runs,
+};
+
+[[gnu::always_inline]] inline WordCall wordCall(const Call& call, const Shift& shift)
+{
+    if (shift.bitsNeeded > kBits<std::int64_t>)
+        return WordCall::Declined;
+    if (call.stopped())
+        return call.makesOnlyFirstStep() ? WordCall::Declined : WordCall::Done;
+    return WordCall::Runs;
+}
 
 /// Whether an input of `width` elements expands to `count`, as `Input::expandsTo` says.
 constexpr bool expandsTo(std::size_t width, std::size_t count)

@@ -47,10 +47,8 @@ inline void convertParts(const WordArray& out, const WordArray& in, const WordRe
         in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     const WordResults results(call, out, shift.left);
     const WordRounder round(shift.right, call.modes().rounding);
@@ -122,10 +120,8 @@ inline void accumulateParts(const WordArray& out, const WordArray& in, std::size
     if (!in.reachesElements() || in.isOverwrittenAheadBy(out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     const std::size_t count = firstOnly ? 1 : out.width();
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
@@ -213,10 +209,8 @@ inline void multiplyParts(Call& call, const WordArray& out, const WordArray& lef
         return false;
     const Shift shift(out.exponent() - left.exponent() - right.exponent(),
                       left.word().magnitudeBits() + right.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<WordArray::Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     const WordRounder round(shift.right, call.modes().rounding);
     multiplyParts(call, out, left, right, shift.left, round);

@@ -257,17 +257,14 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 [[gnu::always_inline]] inline bool convertRealInWords(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                       const void* u, const fxpArrayProp_tag* uProp)
 {
-    using Int = WordSpan::Int;
     WordSpan out;
     WordSpan in;
     if (!WordSpan::read(y, yProp, false, out) || !WordSpan::read(u, uProp, true, in) ||
         !expandsTo(in.width(), out.width()) || !in.reachesElements(in.width()) || isScalarStoredOver(in, out))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const bool logs = record != nullptr;
@@ -293,7 +290,6 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                                                        const void* a, const fxpArrayProp_tag* aProp,
                                                        const void* b, const fxpArrayProp_tag* bProp)
 {
-    using Int = WordSpan::Int;
     WordSpan out;
     WordSpan left;
     WordSpan right;
@@ -304,10 +300,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         isScalarStoredOver(right, out))
         return false;
     const Shift shift = productShift(out, left, right);
-    if (shift.bitsNeeded > kBits<Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const bool logs = record != nullptr;
@@ -342,10 +336,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         !(firstOnly || expandsTo(in.width(), out.width())) || !in.reachesElements(firstOnly ? 1 : in.width()))
         return false;
     const Shift shift(out.exponent() - in.exponent(), in.word().magnitudeBits(), out.word());
-    if (shift.bitsNeeded > kBits<Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     const std::size_t count = firstOnly ? 1 : out.width();
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
@@ -407,10 +399,8 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         isScalarStoredOver(right, out))
         return false;
     const Shift shift = productShift(out, left, right);
-    if (shift.bitsNeeded > kBits<Int>)
-        return false;
-    if (call.stopped())
-        return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
+    if (const WordCall taken = wordCall(call, shift); taken != WordCall::Runs)
+        return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const fxpDataTypeProp& outType = *yProp->operationDataType;

@@ -12,6 +12,28 @@
 
 namespace tarvon {
 
+/// The most bits of a word that machine-word routines take, so that the sum or difference of two fits 64 bits.
+inline constexpr int kMaxMachineWordLength = kBits<std::int64_t> - 2;
+
+/// Whether a type is one that machine-word routines take: fixed point of 1 to `kMaxMachineWordLength` bits with
+/// a binary point, its slope one and its bias zero by their bit patterns, so that a bias of minus zero takes
+/// the general way.
+[[gnu::always_inline]] inline bool isMachineWordType(const fxpDataTypeProp& type)
+{
+    return type.isFixedPoint() &&
+           static_cast<unsigned>(type.wordLength) - 1 < unsigned{kMaxMachineWordLength} &&
+           ((std::bit_cast<std::uint64_t>(type.slopeAdjustment) ^ std::bit_cast<std::uint64_t>(1.0)) |
+            std::bit_cast<std::uint64_t>(type.bias)) == 0;
+}
+
+/// The bytes of the integer that holds a word of `length` bits, as the element loop reads and writes it; any
+/// value for a length that machine-word routines do not take.
+[[gnu::always_inline]] inline std::uint32_t wordContainerBytes(unsigned length)
+{
+    constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
+    return kBytes[((length - 1) >> 3) & 7];
+}
+
 /// Runs `use(Stored{})` with the unsigned integer of `bytes`, 1, 2, 4 or 8, that holds a word of up to 62 bits.
 template <class Use>
 [[gnu::always_inline]] inline void withWordContainer(std::uint8_t bytes, Use use)
@@ -37,7 +59,6 @@ public:
 
     /// Longer arrays go to lanes.
     static constexpr std::size_t kMaxWidth = Block::kMinSize - 1;
-    static constexpr int kMaxWordLength = kBits<Int> - 2;
 
     /// Reads the arguments into `span` if they describe such an array of 1 to `kMaxWidth` elements; an input
     /// may have element pointers. Null arguments, which the general way refuses, do not.
@@ -112,18 +133,12 @@ private:
         if (!data || !prop || !prop->operationDataType)
             return false;
         const fxpDataTypeProp& type = *prop->operationDataType;
-        const auto length = static_cast<unsigned>(type.wordLength);
-        const std::uint32_t bytes = kContainerBytes[((length - 1) >> 3) & 7];
-        // The bit patterns of a slope of one and a bias of zero; a bias of minus zero takes the general way.
-        const bool isBinaryPoint =
-            ((std::bit_cast<std::uint64_t>(type.slopeAdjustment) ^ std::bit_cast<std::uint64_t>(1.0)) |
-             std::bit_cast<std::uint64_t>(type.bias)) == 0;
+        const std::uint32_t bytes = wordContainerBytes(static_cast<unsigned>(type.wordLength));
         const auto layout =
             static_cast<std::uint32_t>(prop->isDiscontiguous) | (prop->isComplex != 0 ? 2u : 0u);
         const bool isAllowed =
             allowed == Layout::Complex ? layout == 2u : layout <= static_cast<std::uint32_t>(allowed);
-        if (prop->width - 1 >= kMaxWidth || !isAllowed || !type.isFixedPoint() ||
-            length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint || prop->dtSize < bytes)
+        if (prop->width - 1 >= kMaxWidth || !isAllowed || !isMachineWordType(type) || prop->dtSize < bytes)
             return false;
         const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
         span.data_ = static_cast<std::byte*>(const_cast<void*>(data));
@@ -133,14 +148,10 @@ private:
         span.stride_ = layout == 1u ? sizeof(const std::byte*) : layout == 2u ? 2 * partSize : partSize;
         span.partSize_ = partSize;
         span.bytes_ = static_cast<std::uint8_t>(bytes);
-        span.word_.length = static_cast<int>(length);
+        span.word_.length = type.wordLength;
         span.word_.isSigned = type.isSigned();
         return true;
     }
-
-    /// The bytes of the integer that holds a word, by (length - 1) / 8; any value for a length that is not one
-    /// of a word span.
-    static constexpr std::uint8_t kContainerBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
 
     // Left as they are until `read` fills them.
     std::byte* data_;
