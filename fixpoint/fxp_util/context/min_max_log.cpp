@@ -28,15 +28,22 @@ void updateExtremes(fxpLogStruct_tag& record, double value)
         record.maxValue = value;
 }
 
+/// The always-integer step of values of a type, once the flag is on: a type of integers makes the record 1
+/// whatever came before, and otherwise the record follows `areIntegers` until a value has had a fraction.
+void markAlwaysInteger(fxpLogStruct_tag& record, const fxpDataTypeProp& type, bool areIntegers)
+{
+    if (type.isFixedPoint() && type.isBinaryPoint() && type.fixedExponent == 0)
+        record.isAlwaysInteger = 1;
+    else if (record.isAlwaysInteger != -1)
+        record.isAlwaysInteger = areIntegers ? 1 : -1;
+}
+
 /// The record may be null: the flag is read, and its use counted, all the same.
 void updateAlwaysInteger(fxpLogStruct_tag* record, const fxpDataTypeProp& type, double value)
 {
     if (CVFEAT_FxpAdvancedInstrumentation->read() == 0 || !record)
         return;
-    if (type.isFixedPoint() && type.isBinaryPoint() && type.fixedExponent == 0)
-        record->isAlwaysInteger = 1;
-    else if (record->isAlwaysInteger != -1)
-        record->isAlwaysInteger = std::floor(value) == value ? 1 : -1;
+    markAlwaysInteger(*record, type, std::floor(value) == value);
 }
 
 void update(fxpLogStruct_tag& record, const fxpDataTypeProp& type, double value)
@@ -63,10 +70,7 @@ void ExtremesLog::write(fxpLogStruct_tag& record, const fxpDataTypeProp& type, c
         return;
     const bool hasFraction =
         type.fixedExponent < 0 && (folded.bits & lowMask<std::uint64_t>(-type.fixedExponent)) != 0;
-    if (type.fixedExponent == 0)
-        record.isAlwaysInteger = 1;
-    else if (record.isAlwaysInteger != -1)
-        record.isAlwaysInteger = hasFraction ? -1 : 1;
+    markAlwaysInteger(record, type, !hasFraction);
 }
 
 fxpScalarOversized MinMaxLog::extremesOnly(fxpScalarOversized value) const
