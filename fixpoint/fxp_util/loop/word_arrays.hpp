@@ -366,7 +366,7 @@ private:
 enum class WordCall {
     Declined, ///< Its exact values need more than a word; or it came with an error, and so is the general
               ///< way's, which makes its first step alone.
-    Done, ///< It has stopped: nothing that it would do could be seen.
+    Done,     ///< It has stopped: nothing that it would do could be seen.
     Runs,
 };
 
