@@ -138,13 +138,33 @@ private:
     return round.hasConstantAddend() ? round.withConstantAddend(value) : round(value);
 }
 
-/// The element at `u` cast into the type of `out`: rounded, and fitted with an event if it leaves the range.
+/// What a routine needs of the one element of an input: its word, extended, and its scaling. Read at once, so
+/// that the array's description need not be kept.
+struct ShortInput {
+    /// Reads the input if `ShortScalar` describes it.
+    [[gnu::always_inline]] bool read(const void* data, const fxpArrayProp_tag* array)
+    {
+        if (!ShortScalar::describes(data, array))
+            return false;
+        const ShortScalar in(*array);
+        value = in.load(data);
+        exponent = exponentOf(in.type());
+        magnitudeBits = in.word.magnitudeBits();
+        return true;
+    }
+
+    ShortScalar::Int value;
+    std::int64_t exponent;
+    int magnitudeBits;
+};
+
+/// An input's value cast into the type of `out`: rounded, and fitted with an event if it leaves the range.
 [[gnu::always_inline]] inline ShortScalar::Int castShortScalar(Call& call, const ShortScalar& out,
-                                                               const ShortScalar& in, const void* u)
+                                                               const ShortInput& in)
 {
     using Int = ShortScalar::Int;
-    const Shift shift(exponentOf(out.type()) - exponentOf(in.type()), in.word.magnitudeBits(), out.word);
-    Int value = in.load(u);
+    const Shift shift(exponentOf(out.type()) - in.exponent, in.magnitudeBits, out.word);
+    Int value = in.value;
     if (shift.right != 0)
         value = roundedShort(Rounder<Int>(shift.right, call.modes().rounding), value);
     return out.fitted(call, value, shift.left);
@@ -154,10 +174,11 @@ private:
 [[gnu::always_inline]] inline bool convertShortScalar(Call& call, void* y, const fxpArrayProp_tag* yProp,
                                                       const void* u, const fxpArrayProp_tag* uProp)
 {
-    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+    ShortInput in;
+    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !in.read(u, uProp))
         return false;
     const ShortScalar out(*yProp);
-    out.store(call, y, castShortScalar(call, out, ShortScalar(*uProp), u));
+    out.store(call, y, castShortScalar(call, out, in));
     return true;
 }
 
@@ -167,10 +188,11 @@ private:
                                                          bool subtract)
 {
     using Int = ShortScalar::Int;
-    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !ShortScalar::describes(u, uProp))
+    ShortInput in;
+    if (call.makesOnlyFirstStep() || !ShortScalar::describes(y, yProp) || !in.read(u, uProp))
         return false;
     const ShortScalar out(*yProp);
-    const Int term = castShortScalar(call, out, ShortScalar(*uProp), u);
+    const Int term = castShortScalar(call, out, in);
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
     out.log(call, term, logs);
     out.store(call, y, out.fitted(call, out.load(y) + (subtract ? -term : term), 0), logs);

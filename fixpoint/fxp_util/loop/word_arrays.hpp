@@ -295,6 +295,8 @@ public:
     /// once the call has reported an event to it: nothing is logged, no value is shifted, and the call goes on.
     /// Then `fitted` fits it and `countOutOfRange` counts such values, as many as there are.
     bool onlyCounts() const { return leftShift_ == 0 && !logs_ && call_.onlyCounts(); }
+    /// Whether a value out of range saturates.
+    bool saturates() const { return call_.modes().overflow == FXP_OVERFLOW_SATURATE; }
     /// A value out of range, fitted as `fit` fits it, for results that `onlyCounts`.
     Int fitted(Int value) const
     {

@@ -173,9 +173,19 @@ private:
     }
 
     /// Fits and stores the values of the elements from `first` on, for results that `onlyCounts`, and counts
-    /// those out of range.
+    /// those out of range. The overflow mode is chosen once, so that a saturated value costs a selection.
     template <class Element>
     [[gnu::always_inline]] void countEach(std::size_t first, std::size_t count, const Element& element) const
+    {
+        const Int lowest = lowest_;
+        const Int highest = results_.highest();
+        if (results_.saturates()) [[likely]]
+            return countEach(first, count, element, [=](Int value) { return value < lowest ? lowest : highest; });
+        countEach(first, count, element, [this](Int value) { return results_.fitted(value); });
+    }
+    template <class Element, class Fit>
+    [[gnu::always_inline]] void countEach(std::size_t first, std::size_t count, const Element& element,
+                                          Fit fit) const
     {
         std::byte* const data = data_;
         const std::size_t stride = stride_;
@@ -185,7 +195,7 @@ private:
         for (std::size_t i = first; i < count; ++i) {
             Int value = element(i);
             if (static_cast<std::uint64_t>(value - lowest) >= span) [[unlikely]] {
-                value = results_.fitted(value);
+                value = fit(value);
                 ++events;
             }
             const auto stored = static_cast<Stored>(value);
