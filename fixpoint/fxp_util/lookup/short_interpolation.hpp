@@ -50,7 +50,7 @@ public:
             length - 1 >= unsigned{kMaxWordLength} || !isBinaryPoint)
             return false;
         // The containers of the element loop.
-        constexpr std::uint8_t kBytes[] = {1, 2, 4, 4};
+        static constexpr std::uint8_t kBytes[] = {1, 2, 4, 4};
         const std::uint32_t bytes = kBytes[(length - 1) >> 3];
         if (prop->dtSize < bytes)
             return false;

@@ -50,6 +50,8 @@ public:
 
     /// Whether its elements lie side by side, one for each index.
     bool isDense() const { return !hasPointers_ && stride_ == sizeof(Stored); }
+    /// Whether its words are signed and fill their integers, so that they load as the signed integer.
+    bool fillsSigned() const { return sign_ == std::uint64_t{1} << (kBits<Stored> - 1); }
 
     /// The word of element `i`.
     [[gnu::always_inline]] Int operator()(std::size_t i) const
@@ -61,6 +63,13 @@ public:
     }
     /// The same for a reader that is dense.
     [[gnu::always_inline]] Int dense(std::size_t i) const { return extended(data_ + i * sizeof(Stored)); }
+    /// The same for a reader that is dense and `fillsSigned`.
+    [[gnu::always_inline]] Int denseSigned(std::size_t i) const
+    {
+        std::make_signed_t<Stored> stored;
+        std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
+        return stored;
+    }
 
 private:
     [[gnu::always_inline]] Int extended(const std::byte* element) const
@@ -234,13 +243,18 @@ inline bool isScalarStoredOver(const WordSpan& in, const WordSpan& out)
 }
 
 /// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
-/// dense and rounding takes one addition, else in their general form, and the rounder with them.
+/// dense and rounding takes one addition, else in their general form, and the rounder with them. Dense words
+/// that are all signed and fill their integers load as those integers.
 template <class Loop, class... Readers>
 [[gnu::always_inline]] inline void withReaders(bool isOutputDense, const WordRounder& round, Loop loop,
                                                const Readers&... readers)
 {
     if (isOutputDense && round.hasConstantAddend() && (readers.isDense() && ...)) [[likely]] {
         const WordRounder rounder = round;
+        if ((readers.fillsSigned() && ...))
+            return loop(
+                std::true_type{}, [rounder](WordSpan::Int value) { return rounder.withConstantAddend(value); },
+                [readers](std::size_t i) { return readers.denseSigned(i); }...);
         return loop(
             std::true_type{}, [rounder](WordSpan::Int value) { return rounder.withConstantAddend(value); },
             [readers](std::size_t i) { return readers.dense(i); }...);

@@ -30,7 +30,7 @@ inline constexpr int kMaxMachineWordLength = kBits<std::int64_t> - 2;
 /// value for a length that machine-word routines do not take.
 [[gnu::always_inline]] inline std::uint32_t wordContainerBytes(unsigned length)
 {
-    constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
+    static constexpr std::uint8_t kBytes[] = {1, 2, 4, 4, 8, 8, 8, 8};
     return kBytes[((length - 1) >> 3) & 7];
 }
 
