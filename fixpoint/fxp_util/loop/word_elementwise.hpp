@@ -89,26 +89,36 @@ private:
 /// Where the values of an element-wise loop go: quiet values, in range, are stored in integers of `Stored`
 /// straight away, and the loop leaves at any other, which `settle` then fits, reports, logs and stores as the
 /// element loop does. Where the client logs, quiet values are folded into their extremes, which are written to
-/// the log before anything else can read it; a log that cannot be folded makes no value quiet.
+/// the log before anything else can read it; a log that cannot be folded makes no value quiet. The loop needs
+/// only the range of quiet values, so what fits, reports and logs the others is made when one comes.
 template <class Stored>
 class WordStores {
 public:
     using Int = WordSpan::Int;
 
-    /// `record` is the client's log if it logs extremes, else null.
-    WordStores(fxpLogStruct_tag* record, const WordSpan& out, const WordResults& results)
-        : data_(const_cast<std::byte*>(out.data())), stride_(out.stride()), results_(results), record_(record),
-          logType_(out.storageType()), lowest_(results.lowest()),
-          span_(results.lowest() > results.highest()
-                    ? 0
-                    : static_cast<std::uint64_t>(results.highest() - results.lowest()) + 1),
-          folds_(record && ExtremesLog::folds(out.word(), logType_))
+    /// Results of `out`, shifted left by `leftShift`; `record` is the client's log if it logs extremes, else
+    /// null. The call and `out` must outlive the stores.
+    WordStores(Call& call, fxpLogStruct_tag* record, const WordSpan& out, int leftShift)
+        : call_(call), out_(out), data_(out.data()), stride_(out.stride()), record_(record),
+          leftShift_(leftShift)
     {
+        // A word of at most 62 bits: its values lie from minus its sign bit on, 2^length of them. A shifted
+        // value always takes the slow way.
+        const Word word = out.word();
+        lowest_ = -static_cast<Int>(std::uint64_t{word.isSigned} << (word.length - 1));
+        span_ = leftShift == 0 ? std::uint64_t{1} << word.length : 0;
+        folds_ = record && ExtremesLog::folds(word, out.storageType());
         if (record && !folds_)
             span_ = 0;
     }
 
     bool isDense() const { return stride_ == sizeof(Stored); }
+
+    /// What fits, reports and logs the results.
+    WordResults results() const
+    {
+        return WordResults(call_, out_.word(), out_.storageType(), leftShift_, record_ != nullptr);
+    }
 
     /// Runs `element(i)` for each index from 0 to `count` - 1 and stores the value it gives, until the call
     /// stops. `kDense` says that the output is dense.
@@ -120,8 +130,12 @@ public:
         loop<kDense, false>(count, element);
     }
 
-    /// Fits, reports, logs and stores the value of element `i`; false where the call has stopped.
-    [[gnu::noinline]] bool settle(std::size_t i, Int value) const { return settleInLine(i, value); }
+    /// Fits, reports, logs and stores the value of element `i` with `results`; false where the call has
+    /// stopped.
+    [[gnu::noinline]] bool settle(const WordResults& results, std::size_t i, Int value) const
+    {
+        return settleInLine(results, i, value);
+    }
 
 private:
     template <bool kDense, bool kFolds, class Element>
@@ -145,23 +159,23 @@ private:
                 if constexpr (kFolds) {
                     folded.count = i;
                     if (i != 0)
-                        ExtremesLog::write(*record_, logType_, folded);
+                        ExtremesLog::write(*record_, out_.storageType(), folded);
                 }
                 return settleEach(i, value, count, element);
             }
         }
         if constexpr (kFolds) {
             folded.count = count;
-            ExtremesLog::write(*record_, logType_, folded);
+            ExtremesLog::write(*record_, out_.storageType(), folded);
         }
     }
 
     /// `settle`, where the count of an event after the first costs no call.
-    [[gnu::always_inline]] bool settleInLine(std::size_t i, Int value) const
+    [[gnu::always_inline]] bool settleInLine(const WordResults& results, std::size_t i, Int value) const
     {
-        if (!results_.fit(value))
+        if (!results.fit(value))
             return false;
-        const auto stored = static_cast<Stored>(results_.logged(value));
+        const auto stored = static_cast<Stored>(results.logged(value));
         std::memcpy(data_ + i * stride_, &stored, sizeof stored);
         return true;
     }
@@ -173,28 +187,31 @@ private:
     [[gnu::noinline]] void settleEach(std::size_t i, Int value, std::size_t count, const Element& element) const
     {
         const Element local = element;
-        if (!settleInLine(i, value))
+        const WordResults results = this->results();
+        if (!settleInLine(results, i, value))
             return;
-        if (results_.onlyCounts()) [[likely]]
-            return countEach(i + 1, count, local);
-        while (++i < count && settleInLine(i, local(i))) {
+        if (results.onlyCounts()) [[likely]]
+            return countEach(results, i + 1, count, local);
+        while (++i < count && settleInLine(results, i, local(i))) {
         }
     }
 
     /// Fits and stores the values of the elements from `first` on, for results that `onlyCounts`, and counts
     /// those out of range. The overflow mode is chosen once, so that a saturated value costs a selection.
     template <class Element>
-    [[gnu::always_inline]] void countEach(std::size_t first, std::size_t count, const Element& element) const
+    [[gnu::always_inline]] void countEach(const WordResults& results, std::size_t first, std::size_t count,
+                                          const Element& element) const
     {
-        const Int lowest = lowest_;
-        const Int highest = results_.highest();
-        if (results_.saturates()) [[likely]]
-            return countEach(first, count, element, [=](Int value) { return value < lowest ? lowest : highest; });
-        countEach(first, count, element, [this](Int value) { return results_.fitted(value); });
+        const Int lowest = results.lowest();
+        const Int highest = results.highest();
+        if (results.saturates()) [[likely]]
+            return countEach(results, first, count, element,
+                             [=](Int value) { return value < lowest ? lowest : highest; });
+        countEach(results, first, count, element, [&results](Int value) { return results.fitted(value); });
     }
     template <class Element, class Fit>
-    [[gnu::always_inline]] void countEach(std::size_t first, std::size_t count, const Element& element,
-                                          Fit fit) const
+    [[gnu::always_inline]] void countEach(const WordResults& results, std::size_t first, std::size_t count,
+                                          const Element& element, Fit fit) const
     {
         std::byte* const data = data_;
         const std::size_t stride = stride_;
@@ -210,14 +227,15 @@ private:
             const auto stored = static_cast<Stored>(value);
             std::memcpy(data + i * stride, &stored, sizeof stored);
         }
-        results_.countOutOfRange(events);
+        results.countOutOfRange(events);
     }
 
+    Call& call_;
+    const WordSpan& out_;
     std::byte* data_;
     std::size_t stride_;
-    const WordResults& results_;
     fxpLogStruct_tag* record_;
-    const fxpDataTypeProp& logType_;
+    int leftShift_;
     Int lowest_;
     std::uint64_t span_; ///< The number of quiet values, from `lowest_` on.
     bool folds_;         ///< Whether the client logs, and quiet values are folded.
@@ -242,26 +260,39 @@ inline bool isScalarStoredOver(const WordSpan& in, const WordSpan& out)
     return element + sizeof(WordSpan::Int) > first && element < first + out.width() * out.stride();
 }
 
-/// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
-/// dense and rounding takes one addition, else in their general form, and the rounder with them. Dense words
-/// that are all signed and fill their integers load as those integers.
-template <class Loop, class... Readers>
-[[gnu::always_inline]] inline void withReaders(bool isOutputDense, const WordRounder& round, Loop loop,
-                                               const Readers&... readers)
+/// The addend of a rounding of `right` bits that takes one addition, as `Rounder` has it: false for a mode that
+/// takes more.
+inline bool constantAddend(int right, fxpModeRounding_tag mode, WordSpan::Int& addend)
 {
-    if (isOutputDense && round.hasConstantAddend() && (readers.isDense() && ...)) [[likely]] {
-        const WordRounder rounder = round;
+    addend = 0;
+    if (right == 0)
+        return true;
+    const WordSpan::Int half = WordSpan::Int{1} << (right - 1);
+    if (mode == FXP_ROUNDING_NEAREST)
+        addend = half;
+    else if (mode == FXP_ROUNDING_CEILING)
+        addend = half - 1 + half;
+    return mode != FXP_ROUNDING_ZERO && mode != FXP_ROUNDING_ROUND && mode != FXP_ROUNDING_CONVERGENT;
+}
+
+/// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
+/// dense and rounding `right` bits takes one addition, else in their general form, and the rounding with them.
+/// Dense words that are all signed and fill their integers load as those integers.
+template <class Loop, class... Readers>
+[[gnu::always_inline]] inline void withReaders(bool isOutputDense, int right, fxpModeRounding_tag mode,
+                                               Loop loop, const Readers&... readers)
+{
+    using Int = WordSpan::Int;
+    Int addend = 0;
+    if (isOutputDense && (readers.isDense() && ...) && constantAddend(right, mode, addend)) [[likely]] {
+        const auto rounded = [addend, right](Int value) { return (value + addend) >> right; };
         if ((readers.fillsSigned() && ...))
-            return loop(
-                std::true_type{}, [rounder](WordSpan::Int value) { return rounder.withConstantAddend(value); },
-                [readers](std::size_t i) { return readers.denseSigned(i); }...);
-        return loop(
-            std::true_type{}, [rounder](WordSpan::Int value) { return rounder.withConstantAddend(value); },
-            [readers](std::size_t i) { return readers.dense(i); }...);
+            return loop(std::true_type{}, rounded, [readers](std::size_t i) { return readers.denseSigned(i); }...);
+        return loop(std::true_type{}, rounded, [readers](std::size_t i) { return readers.dense(i); }...);
     }
-    const WordRounder rounder = round;
+    const WordRounder rounder(right, mode);
     loop(
-        std::false_type{}, [rounder](WordSpan::Int value) { return rounder(value); },
+        std::false_type{}, [rounder](Int value) { return rounder(value); },
         [readers](std::size_t i) { return readers(i); }...);
 }
 
@@ -291,15 +322,12 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
-    const bool logs = record != nullptr;
-    const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
-    const WordRounder round(shift.right, call.modes().rounding);
     const std::size_t count = out.width();
     withContainers(
         [&]<class OutStored, class InStored>(OutStored, InStored) {
-            const WordStores<OutStored> stores(record, out, results);
+            const WordStores<OutStored> stores(call, record, out, shift.left);
             withReaders(
-                stores.isDense(), round,
+                stores.isDense(), shift.right, call.modes().rounding,
                 [&](auto isDense, auto rounded, auto x) {
                     stores.template each<isDense()>(count, [=](std::size_t i) { return rounded(x(i)); });
                 },
@@ -328,15 +356,12 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
-    const bool logs = record != nullptr;
-    const WordRounder round(shift.right, call.modes().rounding);
-    const WordResults results(call, out.word(), out.storageType(), shift.left, logs);
     const std::size_t count = out.width();
     withContainers(
         [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
-            const WordStores<OutStored> stores(record, out, results);
+            const WordStores<OutStored> stores(call, record, out, shift.left);
             withReaders(
-                stores.isDense(), round,
+                stores.isDense(), shift.right, call.modes().rounding,
                 [&](auto isDense, auto rounded, auto first, auto second) {
                     stores.template each<isDense()>(
                         count, [=](std::size_t i) { return rounded(first(i) * second(i)); });
@@ -366,17 +391,17 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     const std::size_t count = firstOnly ? 1 : out.width();
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const bool logs = record != nullptr;
-    const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
-    const WordResults sums(call, out.word(), out.storageType(), 0, logs);
-    const WordRounder round(shift.right, call.modes().rounding);
     const bool isScalar = !firstOnly && in.width() != count;
     withContainers(
         [&]<class OutStored, class InStored>(OutStored, InStored) {
             const WordReader<InStored> x(in, isScalar ? 0 : count);
             const WordReader<OutStored> totals(out, count);
-            const WordStores<OutStored> stores(record, out, sums);
+            const WordStores<OutStored> stores(call, record, out, 0);
             if (isScalar || logs || !termsStayInRange(in.word(), out.word(), shift)) {
                 // Terms that may need the client are cast, fitted and logged one by one.
+                const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
+                const WordResults sums = stores.results();
+                const WordRounder round(shift.right, call.modes().rounding);
                 Int scalarTerm = 0;
                 for (std::size_t i = 0; i < count; ++i) {
                     Int value = scalarTerm;
@@ -386,13 +411,13 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                             return;
                         scalarTerm = value = terms.logged(value);
                     }
-                    if (!stores.settle(i, totals(i) + (subtract ? -value : value)))
+                    if (!stores.settle(sums, i, totals(i) + (subtract ? -value : value)))
                         return;
                 }
                 return;
             }
             withReaders(
-                stores.isDense(), round,
+                stores.isDense(), shift.right, call.modes().rounding,
                 [&](auto isDense, auto rounded, auto term, auto total) {
                     stores.template each<isDense()>(count, [=](std::size_t i) {
                         const Int value = rounded(term(i));
