@@ -122,6 +122,13 @@ public:
         }
     }
 
+    /// The same for the element `offset` bytes from the first, for a `Stored` that is not void.
+    template <class Stored>
+    [[gnu::always_inline]] Int loadAtOffset(std::size_t offset) const
+    {
+        return load<Stored>(offset / sizeof(Stored));
+    }
+
     /// Writes element `i` as the element loop writes it, into an integer of `Stored` as `load` reads it.
     template <class Stored>
     [[gnu::always_inline]] void store(std::size_t i, Int value) const
@@ -199,7 +206,8 @@ public:
           out_(Word(outType)), scale_(scaleOf(outType, numeratorType, denominatorType)),
           numeratorShift_(static_cast<int>(std::max<std::int64_t>(scale_, 0))),
           denominatorShift_(static_cast<int>(std::max<std::int64_t>(-scale_, 0))),
-          round_(kGuardBits, forDivision(call, call.modes()).rounding)
+          round_(kGuardBits, forDivision(call, call.modes()).rounding),
+          isOneAddition_(round_.hasConstantAddend())
     {}
 
     static std::int64_t scaleOf(const fxpDataTypeProp& outType, const fxpDataTypeProp& numeratorType,
@@ -215,6 +223,11 @@ public:
                denominatorBits + std::max<std::int64_t>(-scale, 0) <= kMaxBits;
     }
 
+    /// Whether the rounding of the half steps takes one addition.
+    bool roundsInOneAddition() const { return isOneAddition_; }
+
+    /// The quotient; `kOneAddition` may say that it `roundsInOneAddition`.
+    template <bool kOneAddition = false>
     [[gnu::always_inline]] Int operator()(Int numerator, Int denominator) const
     {
         if (denominator == 0) [[unlikely]]
@@ -224,7 +237,8 @@ public:
         const auto magnitude =
             static_cast<Int>((dividend / divisor) << 1 | std::uint64_t{dividend % divisor != 0});
         const Int quarters = (numerator ^ denominator) < 0 ? -magnitude : magnitude;
-        const Int rounded = round_(quarters);
+        const Int rounded =
+            kOneAddition || isOneAddition_ ? round_.withConstantAddend(quarters) : round_(quarters);
         // Neither the rounded quotient nor the truncated one leaves the word: no event, and nothing to fit.
         if (!out_.holds(rounded) || !out_.holds(quarters >> kGuardBits)) [[unlikely]]
             return divided(numerator, denominator);
@@ -254,6 +268,7 @@ private:
     int numeratorShift_;
     int denominatorShift_;
     Rounder<Int> round_;
+    bool isOneAddition_; ///< Whether the rounding of the half steps takes one addition.
 };
 
 /// yL + (yR - yL) (u - xL) / (xR - xL) for an input of the breakpoints' type, with the steps of the general
@@ -307,19 +322,25 @@ public:
         return true;
     }
 
-    /// The result between breakpoints xL and xR, whose table values are yL and yR.
+    /// Whether the segment is plain: its table's values are the output's and signed, and its quotient rounds in
+    /// one addition, so that a loop can leave out the steps of other segments.
+    bool isPlain() const { return isCopy_ && !isTableUnsigned_ && divide_.roundsInOneAddition(); }
+
+    /// The result between breakpoints xL and xR, whose table values are yL and yR. `kPlain` may say that the
+    /// segment `isPlain`.
+    template <bool kPlain = false>
     [[gnu::always_inline]] Int operator()(Int u, Int xLeft, Int xRight, Int yLeft, Int yRight)
     {
-        const Int start = isCopy_ ? yLeft : (*toOutput_)(yLeft);
+        const Int start = kPlain || isCopy_ ? yLeft : (*toOutput_)(yLeft);
         if (xLeft == xRight || yLeft == yRight)
             return start;
         const Int run = fitted(breakpoints_, xRight - xLeft);
         const Int offset = fitted(breakpoints_, u - xLeft);
         // An unsigned table cannot hold a negative rise, so its fall is subtracted.
-        const bool falls = isTableUnsigned_ && yRight < yLeft;
+        const bool falls = !kPlain && isTableUnsigned_ && yRight < yLeft;
         const Int rise = fitted(table_, falls ? yLeft - yRight : yRight - yLeft);
         // The breakpoints differ, and so does their difference, wrapped or saturated in their word.
-        const Int step = divide_(rise * offset, run);
+        const Int step = divide_.template operator()<kPlain>(rise * offset, run);
         return fitted(out_, falls ? start - step : start + step);
     }
 
@@ -355,7 +376,7 @@ namespace shortInterpolation {
 /// How many inputs are searched side by side: their bisections have no step in common, so the processor runs
 /// them at once, whatever the order of the inputs. The search stores nothing and reports nothing, and no call
 /// whose output overlaps an input ahead or the breakpoints comes here, so searching ahead cannot be seen.
-inline constexpr std::size_t kSearchedTogether = 8;
+inline constexpr std::size_t kSearchedTogether = 4;
 
 /// One step of the general search's bisection of the interval from `left` to `right`, whose middle breakpoint
 /// is `probe`: as many steps as the longest search takes, with no branch.
@@ -368,6 +389,12 @@ inline constexpr std::size_t kSearchedTogether = 8;
     right = isBelowProbe ? middle : right;
 }
 
+/// The bytes of `Stored`; one for void, which stands for an array's own integers.
+template <class Stored>
+inline constexpr std::size_t bytesOf = sizeof(Stored);
+template <>
+inline constexpr std::size_t bytesOf<void> = 1;
+
 /// The left breakpoint of the interval of each of the `kSearchedTogether` inputs from `first` on, as the
 /// general search finds it, for inputs strictly between the first breakpoint and the last; any index for the
 /// others.
@@ -376,36 +403,52 @@ template <class Stored>
                                                   std::size_t first, std::size_t steps,
                                                   std::size_t (&lefts)[kSearchedTogether])
 {
+    // The bounds of dense integers are their offsets in bytes, from which the middle one follows in fewer
+    // steps.
+    constexpr std::size_t kSize = bytesOf<Stored>;
+    const auto at = [&](std::size_t offset) {
+        if constexpr (std::is_void_v<Stored>)
+            return x.load<Stored>(offset);
+        else
+            return x.loadAtOffset<Stored>(offset);
+    };
     ShortArray::Int u[kSearchedTogether];
     std::size_t right[kSearchedTogether];
     for (std::size_t k = 0; k < kSearchedTogether; ++k) {
         u[k] = input.load<Stored>(first + k);
         lefts[k] = 0;
-        right[k] = x.width() - 1;
+        right[k] = (x.width() - 1) * kSize;
     }
     for (std::size_t step = 0; step < steps; ++step) {
         for (std::size_t k = 0; k < kSearchedTogether; ++k) {
-            const std::size_t probe = (lefts[k] + right[k]) / 2;
-            const bool isBelowProbe = u[k] < x.load<Stored>(probe);
+            const std::size_t probe = (lefts[k] + right[k]) / 2 / kSize * kSize;
+            const bool isBelowProbe = u[k] < at(probe);
             lefts[k] = isBelowProbe ? lefts[k] : probe;
             right[k] = isBelowProbe ? probe : right[k];
         }
     }
+    for (std::size_t k = 0; k < kSearchedTogether; ++k)
+        lefts[k] /= kSize;
 }
 
 /// The interpolation of each element, with every array read as `ShortArray::load<Stored>` reads it.
-template <class Stored>
+template <class Stored, bool kPlain>
 void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const MinMaxLog& logged,
           FoldedLog* folded)
 {
     using Int = ShortArray::Int;
-    const ShortArray& x = arrays.breakpoints;
+    // Copies, which no store of a result can change, so that what the loop reads of them stays in registers.
+    const ShortArray x = arrays.breakpoints;
+    const ShortArray input = arrays.input;
+    const ShortArray values = arrays.values;
+    const ShortArray out = arrays.out;
+    const bool logs = logged.isOn();
     const std::size_t maxIndex = x.width() - 1;
     const std::size_t steps = std::bit_width(lastInterval(maxIndex));
     const Int first = x.load<Stored>(0);
     const Int last = x.load<Stored>(maxIndex);
-    const std::size_t count = arrays.out.width();
-    const std::size_t inputs = arrays.input.width();
+    const std::size_t count = out.width();
+    const std::size_t inputs = input.width();
     std::size_t lefts[kSearchedTogether];
     bool isSearched = false; // whether `lefts` holds the interval of each input of this block
     Int result = 0;
@@ -415,9 +458,9 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
             if (i % kSearchedTogether == 0) {
                 isSearched = inputs - i >= kSearchedTogether;
                 if (isSearched)
-                    searchTogether<Stored>(x, arrays.input, i, steps, lefts);
+                    searchTogether<Stored>(x, input, i, steps, lefts);
             }
-            const Int u = arrays.input.load<Stored>(i);
+            const Int u = input.load<Stored>(i);
             std::size_t left = u <= first ? 0 : maxIndex;
             std::size_t right = left;
             if (first < u && u < last) {
@@ -431,18 +474,18 @@ void each(Call& call, const ShortTable& arrays, ShortSegment& segment, const Min
                 }
                 right = left + 1;
             }
-            result = segment(u, x.load<Stored>(left), x.load<Stored>(right), arrays.values.load<Stored>(left),
-                             arrays.values.load<Stored>(right));
+            result = segment.template operator()<kPlain>(u, x.load<Stored>(left), x.load<Stored>(right),
+                                                         values.load<Stored>(left), values.load<Stored>(right));
             if (call.stopped()) [[unlikely]]
                 return;
-            if (logged.isOn()) [[unlikely]] {
+            if (logs) [[unlikely]] {
                 if (folded)
                     folded->add(result);
                 else
-                    logged(arrays.out.word().wrap(static_cast<UInt128>(result)));
+                    logged(out.word().wrap(static_cast<UInt128>(result)));
             }
         }
-        arrays.out.store<Stored>(i, result);
+        out.store<Stored>(i, result);
     }
 }
 
@@ -455,13 +498,15 @@ inline void inItsIntegers(Call& call, const ShortTable& arrays, ShortSegment& se
     const bool isShared = out.isDense() && arrays.input.isLaidOutAs(out) &&
                           arrays.breakpoints.isLaidOutAs(out) && arrays.values.isLaidOutAs(out);
     const auto inEach = [&]<class Unsigned, class Signed>(Unsigned, Signed) {
-        if (out.fillsSigned())
-            each<Signed>(call, arrays, segment, logged, folded);
+        if (out.fillsSigned() && segment.isPlain())
+            each<Signed, true>(call, arrays, segment, logged, folded);
+        else if (out.fillsSigned())
+            each<Signed, false>(call, arrays, segment, logged, folded);
         else
-            each<Unsigned>(call, arrays, segment, logged, folded);
+            each<Unsigned, false>(call, arrays, segment, logged, folded);
     };
     if (!isShared)
-        each<void>(call, arrays, segment, logged, folded);
+        each<void, false>(call, arrays, segment, logged, folded);
     else if (out.bytes() == 1)
         inEach(std::uint8_t{}, std::int8_t{});
     else if (out.bytes() == 2)

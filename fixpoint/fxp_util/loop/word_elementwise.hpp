@@ -287,7 +287,8 @@ template <class Loop, class... Readers>
     if (isOutputDense && (readers.isDense() && ...) && constantAddend(right, mode, addend)) [[likely]] {
         const auto rounded = [addend, right](Int value) { return (value + addend) >> right; };
         if ((readers.fillsSigned() && ...))
-            return loop(std::true_type{}, rounded, [readers](std::size_t i) { return readers.denseSigned(i); }...);
+            return loop(std::true_type{}, rounded,
+                        [readers](std::size_t i) { return readers.denseSigned(i); }...);
         return loop(std::true_type{}, rounded, [readers](std::size_t i) { return readers.dense(i); }...);
     }
     const WordRounder rounder(right, mode);

@@ -187,10 +187,16 @@ TEST(Lookup1D, InterpolationAgreesWithTheModel)
     Random random;
     for (int i = 0; i < 3000; ++i) {
         const int longest = 16 << i % 3;
-        const Type xType = random.type(longest, 6);
-        const Type uType = i % 2 == 0 ? xType : random.type(longest, 6);
-        const Type tType = random.type(longest, 6);
-        const Type yType = i % 5 < 2 ? tType : random.type(longest, 6);
+        // Now and then one type for all four arrays, often one that fills its integers: the tables that most
+        // simulations use, which have loops of their own.
+        const bool isOneType = i % 4 == 3;
+        const Type shared = random.between(0, 1) == 0 ? Type(random.between(0, 1) == 1,
+                                                             8 << random.between(0, 2), random.between(-6, 6))
+                                                      : random.type(longest, 6);
+        const Type xType = isOneType ? shared : random.type(longest, 6);
+        const Type uType = isOneType || i % 2 == 0 ? xType : random.type(longest, 6);
+        const Type tType = isOneType ? shared : random.type(longest, 6);
+        const Type yType = isOneType || i % 5 < 2 ? tType : random.type(longest, 6);
         const Ints x = ascending(random, xType, 9);
         const Ints table = random.stored(tType, x.size());
         const Ints u = random.stored(uType, 8);
@@ -323,11 +329,20 @@ TEST(Lookup, TheLayoutOfTheInputCannotBeObserved)
             const Type type = random.type(longest, 12);
             return isScaled ? Type(type.isSigned(), type.wordLength, 1.25, type.fixedExponent, -3.0) : type;
         };
-        const Type xType = anyType();
-        const Type uType = random.between(0, 1) == 0 ? xType : anyType();
-        const Type tType = anyType();
-        const Type yType = anyType();
-        const Ints stored = i % 7 == 0 ? random.stored(xType, 5) : ascending(random, xType, 5);
+        // Now and then one type for all, often one that fills its integers, whose tables have loops of their
+        // own; then also more breakpoints, so that the searches take more steps.
+        const bool isOneType = i % 3 == 1;
+        const Type shared =
+            !isScaled && random.between(0, 1) == 0
+                ? Type(random.between(0, 1) == 1, 8 << random.between(0, 2), random.between(-6, 6))
+                : anyType();
+        const Type xType = isOneType ? shared : anyType();
+        const Type uType = isOneType || random.between(0, 1) == 0 ? xType : anyType();
+        const Type tType = isOneType ? shared : anyType();
+        const Type yType = isOneType ? shared : anyType();
+        const std::size_t breakpoints = isOneType && random.between(0, 1) == 0 ? 40 : 5;
+        const Ints stored =
+            i % 7 == 0 ? random.stored(xType, breakpoints) : ascending(random, xType, breakpoints);
         const Array x = Array::ofStored(xType, stored);
         const Array u0 = Array::ofStored(uType, random.stored(uType, 8));
         const Array u1 = Array::ofStored(xType, random.stored(xType, i % 3 == 0 ? 1 : 8));
