@@ -131,11 +131,15 @@ private:
     std::uint64_t sign_; ///< Its sign bit, or zero if it is unsigned.
 };
 
-/// A value rounded in one addition where the mode allows it. Values of up to 62 bits leave room for the addend.
-[[gnu::always_inline]] inline ShortScalar::Int roundedShort(const Rounder<ShortScalar::Int>& round,
+/// A value with `shift` bits rounded away, in one addition where the mode allows it. Values of up to 62 bits
+/// leave room for the addend.
+[[gnu::always_inline]] inline ShortScalar::Int roundedShort(int shift, fxpModeRounding_tag mode,
                                                             ShortScalar::Int value)
 {
-    return round.hasConstantAddend() ? round.withConstantAddend(value) : round(value);
+    ShortScalar::Int addend;
+    if (hasConstantAddend(shift, mode, addend)) [[likely]]
+        return (value + addend) >> shift;
+    return Rounder<ShortScalar::Int>(shift, mode)(value);
 }
 
 /// What a routine needs of the one element of an input: its word, extended, and its scaling. Read at once, so
@@ -166,7 +170,7 @@ struct ShortInput {
     const Shift shift(exponentOf(out.type()) - in.exponent, in.magnitudeBits, out.word);
     Int value = in.value;
     if (shift.right != 0)
-        value = roundedShort(Rounder<Int>(shift.right, call.modes().rounding), value);
+        value = roundedShort(shift.right, call.modes().rounding, value);
     return out.fitted(call, value, shift.left);
 }
 
@@ -217,8 +221,7 @@ struct ShortInput {
                       magnitudeBits, out.word);
     if (shift.bitsNeeded > kBits<Int>)
         return false;
-    const Int rounded =
-        roundedShort(Rounder<Int>(shift.right, call.modes().rounding), left.load(a) * right.load(b));
+    const Int rounded = roundedShort(shift.right, call.modes().rounding, left.load(a) * right.load(b));
     out.store(call, y, out.fitted(call, rounded, shift.left));
     return true;
 }

@@ -260,21 +260,6 @@ inline bool isScalarStoredOver(const WordSpan& in, const WordSpan& out)
     return element + sizeof(WordSpan::Int) > first && element < first + out.width() * out.stride();
 }
 
-/// The addend of a rounding of `right` bits that takes one addition, as `Rounder` has it: false for a mode that
-/// takes more.
-inline bool constantAddend(int right, fxpModeRounding_tag mode, WordSpan::Int& addend)
-{
-    addend = 0;
-    if (right == 0)
-        return true;
-    const WordSpan::Int half = WordSpan::Int{1} << (right - 1);
-    if (mode == FXP_ROUNDING_NEAREST)
-        addend = half;
-    else if (mode == FXP_ROUNDING_CEILING)
-        addend = half - 1 + half;
-    return mode != FXP_ROUNDING_ZERO && mode != FXP_ROUNDING_ROUND && mode != FXP_ROUNDING_CONVERGENT;
-}
-
 /// Runs `loop(read...)` with readers of the inputs in their dense form where the output and every input are
 /// dense and rounding `right` bits takes one addition, else in their general form, and the rounding with them.
 /// Dense words that are all signed and fill their integers load as those integers.
@@ -284,7 +269,7 @@ template <class Loop, class... Readers>
 {
     using Int = WordSpan::Int;
     Int addend = 0;
-    if (isOutputDense && (readers.isDense() && ...) && constantAddend(right, mode, addend)) [[likely]] {
+    if (isOutputDense && (readers.isDense() && ...) && hasConstantAddend(right, mode, addend)) [[likely]] {
         const auto rounded = [addend, right](Int value) { return (value + addend) >> right; };
         if ((readers.fillsSigned() && ...))
             return loop(std::true_type{}, rounded,

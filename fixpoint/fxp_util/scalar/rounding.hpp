@@ -91,6 +91,22 @@ private:
     int shift_;
 };
 
+/// Whether rounding away `shift` bits in `mode` takes one addition, as `Rounder::hasConstantAddend` says, and
+/// then the addend, without making the rounder.
+template <class Int>
+constexpr bool hasConstantAddend(int shift, fxpModeRounding_tag mode, Int& addend)
+{
+    addend = 0;
+    if (shift == 0)
+        return true;
+    const Int half = Int{1} << (shift - 1);
+    if (mode == FXP_ROUNDING_NEAREST)
+        addend = half;
+    else if (mode == FXP_ROUNDING_CEILING)
+        addend = half - 1 + half;
+    return mode != FXP_ROUNDING_ZERO && mode != FXP_ROUNDING_ROUND && mode != FXP_ROUNDING_CONVERGENT;
+}
+
 /// Multiplies by 2^shift and wraps or saturates into a word. The range is tested before the shift, which
 /// therefore needs no headroom.
 ///
