@@ -59,7 +59,7 @@ void MinMaxLog::add(fxpScalarOversized value) const
     update(*record_, type_, fhpConvertFat2RwvDbl(&value, &type_));
 }
 
-void ExtremesLog::write(fxpLogStruct_tag& record, const fxpDataTypeProp& type, const FoldedExtremes& folded)
+void ExtremesLog::write(fxpLogStruct_tag& record, const fxpDataTypeProp& type, FoldedExtremes folded)
 {
     // A normal power of two, whose products with integers of up to 53 bits are exact.
     const auto weight = std::bit_cast<double>(static_cast<std::uint64_t>(1023 + type.fixedExponent) << 52);

@@ -85,9 +85,10 @@ public:
                std::bit_cast<std::uint64_t>(type.bias) == 0;
     }
 
-    /// `record` is the log of a client that logs extremes, and the type must be one that `folds`.
+    /// `record` is the log of a client that logs extremes, and the type must be one that `folds`. The extremes
+    /// come by value, so that a loop that folds them can keep them in registers.
     [[gnu::noinline]] static void write(fxpLogStruct_tag& record, const fxpDataTypeProp& type,
-                                        const FoldedExtremes& folded);
+                                        FoldedExtremes folded);
 };
 
 /// Results folded while nothing can read the client's log, and written to it before anything can: a loop adds

@@ -86,6 +86,48 @@ private:
     bool hasPointers_;
 };
 
+/// A reader as `WordReader` reads, of integers that each load chooses by their size: the factors of a product
+/// that lie in integers of two sizes are read so, and their loop is compiled once for all such pairs.
+class AnyWordReader {
+public:
+    using Int = WordSpan::Int;
+
+    AnyWordReader(const WordSpan& in, std::size_t count)
+        : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
+          low_(lowMask<std::uint64_t>(in.word().length)),
+          sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
+          hasPointers_(in.hasPointers()), bytes_(in.bytes())
+    {}
+
+    /// It takes the general form of a loop.
+    bool isDense() const { return false; }
+    bool fillsSigned() const { return false; }
+
+    [[gnu::always_inline]] Int operator()(std::size_t i) const
+    {
+        const std::byte* element = data_ + i * stride_;
+        if (hasPointers_) [[unlikely]]
+            std::memcpy(&element, element, sizeof(const std::byte*));
+        std::uint64_t stored = 0;
+        withWordContainer(bytes_, [&]<class Stored>(Stored) {
+            Stored word;
+            std::memcpy(&word, element, sizeof word);
+            stored = word;
+        });
+        return static_cast<Int>(((stored & low_) ^ sign_) - sign_);
+    }
+    Int dense(std::size_t i) const { return (*this)(i); }
+    Int denseSigned(std::size_t i) const { return (*this)(i); }
+
+private:
+    const std::byte* data_;
+    std::size_t stride_;
+    std::uint64_t low_;
+    std::uint64_t sign_;
+    bool hasPointers_;
+    std::uint8_t bytes_;
+};
+
 /// Where the values of an element-wise loop go: quiet values, in range, are stored in integers of `Stored`
 /// straight away, and the loop leaves at any other, which `settle` then fits, reports, logs and stores as the
 /// element loop does. Where the client logs, quiet values are folded into their extremes, which are written to
@@ -343,18 +385,27 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const std::size_t count = out.width();
-    withContainers(
-        [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
-            const WordStores<OutStored> stores(call, record, out, shift.left);
-            withReaders(
-                stores.isDense(), shift.right, call.modes().rounding,
-                [&](auto isDense, auto rounded, auto first, auto second) {
-                    stores.template each<isDense()>(
-                        count, [=](std::size_t i) { return rounded(first(i) * second(i)); });
-                },
-                WordReader<LeftStored>(left, count), WordReader<RightStored>(right, count));
-        },
-        out, left, right);
+    const auto multiply = [&]<class OutStored>(OutStored, const auto& first, const auto& second) {
+        const WordStores<OutStored> stores(call, record, out, shift.left);
+        withReaders(
+            stores.isDense(), shift.right, call.modes().rounding,
+            [&](auto isDense, auto rounded, auto a, auto b) {
+                stores.template each<isDense()>(count, [=](std::size_t i) { return rounded(a(i) * b(i)); });
+            },
+            first, second);
+    };
+    // Factors mostly share their integers; the loops of those that do not are fewer and slower.
+    if (left.sharesContainerWith(right)) [[likely]] {
+        withContainers(
+            [&]<class OutStored, class Stored>(OutStored, Stored) {
+                multiply(OutStored{}, WordReader<Stored>(left, count), WordReader<Stored>(right, count));
+            },
+            out, left);
+    } else {
+        out.withContainer([&]<class OutStored>(OutStored) {
+            multiply(OutStored{}, AnyWordReader(left, count), AnyWordReader(right, count));
+        });
+    }
     return true;
 }
 
@@ -378,41 +429,47 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
     const bool logs = record != nullptr;
     const bool isScalar = !firstOnly && in.width() != count;
-    withContainers(
-        [&]<class OutStored, class InStored>(OutStored, InStored) {
-            const WordReader<InStored> x(in, isScalar ? 0 : count);
-            const WordReader<OutStored> totals(out, count);
-            const WordStores<OutStored> stores(call, record, out, 0);
-            if (isScalar || logs || !termsStayInRange(in.word(), out.word(), shift)) {
-                // Terms that may need the client are cast, fitted and logged one by one.
-                const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
-                const WordResults sums = stores.results();
-                const WordRounder round(shift.right, call.modes().rounding);
-                Int scalarTerm = 0;
-                for (std::size_t i = 0; i < count; ++i) {
-                    Int value = scalarTerm;
-                    if (!isScalar || i == 0) {
-                        value = round(x(i));
-                        if (!terms.fit(value))
-                            return;
-                        scalarTerm = value = terms.logged(value);
-                    }
-                    if (!stores.settle(sums, i, totals(i) + (subtract ? -value : value)))
+    const auto accumulate = [&]<class OutStored>(OutStored, const auto& x) {
+        const WordReader<OutStored> totals(out, count);
+        const WordStores<OutStored> stores(call, record, out, 0);
+        if (isScalar || logs || !termsStayInRange(in.word(), out.word(), shift)) {
+            // Terms that may need the client are cast, fitted and logged one by one.
+            const WordResults terms(call, out.word(), out.storageType(), shift.left, logs);
+            const WordResults sums = stores.results();
+            const WordRounder round(shift.right, call.modes().rounding);
+            Int scalarTerm = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                Int value = scalarTerm;
+                if (!isScalar || i == 0) {
+                    value = round(x(i));
+                    if (!terms.fit(value))
                         return;
+                    scalarTerm = value = terms.logged(value);
                 }
-                return;
+                if (!stores.settle(sums, i, totals(i) + (subtract ? -value : value)))
+                    return;
             }
-            withReaders(
-                stores.isDense(), shift.right, call.modes().rounding,
-                [&](auto isDense, auto rounded, auto term, auto total) {
-                    stores.template each<isDense()>(count, [=](std::size_t i) {
-                        const Int value = rounded(term(i));
-                        return total(i) + (subtract ? -value : value);
-                    });
-                },
-                x, totals);
-        },
-        out, in);
+            return;
+        }
+        withReaders(
+            stores.isDense(), shift.right, call.modes().rounding,
+            [&](auto isDense, auto rounded, auto term, auto total) {
+                stores.template each<isDense()>(count, [=](std::size_t i) {
+                    const Int value = rounded(term(i));
+                    return total(i) + (subtract ? -value : value);
+                });
+            },
+            x, totals);
+    };
+    // Terms mostly lie in integers of the output's size; the loops of those that do not are fewer and slower.
+    const std::size_t termCount = isScalar ? 0 : count;
+    if (in.sharesContainerWith(out)) [[likely]] {
+        out.withContainer(
+            [&]<class Stored>(Stored) { accumulate(Stored{}, WordReader<Stored>(in, termCount)); });
+    } else {
+        out.withContainer(
+            [&]<class OutStored>(OutStored) { accumulate(OutStored{}, AnyWordReader(in, termCount)); });
+    }
     return true;
 }
 

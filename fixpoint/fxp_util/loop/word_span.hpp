@@ -86,6 +86,10 @@ public:
     /// From one element to the next, or to the next element pointer.
     std::size_t stride() const { return stride_; }
     bool hasPointers() const { return hasPointers_; }
+    /// Whether its stored integers have the size of those of `other`.
+    bool sharesContainerWith(const WordSpan& other) const { return bytes_ == other.bytes_; }
+    /// The bytes of the integer that holds a stored integer: 1, 2, 4 or 8.
+    std::uint8_t bytes() const { return bytes_; }
     /// From a real part to its imaginary part.
     std::size_t partSize() const { return partSize_; }
 
