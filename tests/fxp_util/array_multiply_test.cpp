@@ -1,4 +1,7 @@
 #include "support/array_calls.hpp"
+#include "support/fenced_memory.hpp"
+
+#include <cstring>
 
 using namespace test;
 
@@ -186,6 +189,28 @@ TEST(Multiply, IsAnExpressionOnlyForShortPlainIntegers)
     for (const auto& [out, a, b, expected] : cases)
         EXPECT_EQ(fxpMultiplyIsExpressionFriendly(context, &out, &a, &b, FXP_ROUNDING_FLOOR, 0), expected)
             << a << " * " << b << " into " << out;
+}
+
+TEST(Multiply, ALayoutFlagOtherThanOneIsNoElementPointers)
+{
+    // Only 1 says that the data are element pointers; a descriptor that says 2 describes three real elements
+    // side by side, each array here ending where readable memory does.
+    const std::int16_t a[] = {2, -3, 4};
+    const std::int16_t b[] = {5, 6, -7};
+    const FencedBytes aMemory(sizeof a);
+    const FencedBytes bMemory(sizeof b);
+    const FencedBytes yMemory(sizeof a);
+    std::memcpy(aMemory.data(), a, sizeof a);
+    std::memcpy(bMemory.data(), b, sizeof b);
+    fxpArrayProp_tag prop = *Array(sfix(16), {0, 0, 0}).prop();
+    prop.isDiscontiguous = 2;
+    Context context;
+    EXPECT_EQ(keyOf(fxpMultiply(context, yMemory.data(), &prop, aMemory.data(), &prop, bMemory.data(), &prop,
+                                &kFloorWrap)),
+              "");
+    std::int16_t y[3];
+    std::memcpy(y, yMemory.data(), sizeof y);
+    EXPECT_EQ((Ints{y[0], y[1], y[2]}), (Ints{10, -18, -28}));
 }
 
 TEST(Multiply, WidensTwoWords)

@@ -128,7 +128,8 @@ public:
     }
 
 private:
-    /// What an array may be: its element pointers, and whether it is complex, as bits 0 and 1.
+    /// What an array may be: its element pointers, and whether it is complex, as bits 0 and 1; bit 2 is an
+    /// array that no routine here takes.
     enum class Layout : std::uint32_t { Real, RealOrPointers, Complex };
 
     [[gnu::always_inline]] static bool readAs(const void* data, const fxpArrayProp_tag* prop, Layout allowed,
@@ -138,8 +139,10 @@ private:
             return false;
         const fxpDataTypeProp& type = *prop->operationDataType;
         const std::uint32_t bytes = wordContainerBytes(static_cast<unsigned>(type.wordLength));
-        const auto layout =
-            static_cast<std::uint32_t>(prop->isDiscontiguous) | (prop->isComplex != 0 ? 2u : 0u);
+        // Only 1 says that the data are element pointers, and any other value but 0 is left to the general way.
+        const auto discontiguous = static_cast<std::uint32_t>(prop->isDiscontiguous);
+        const std::uint32_t layout =
+            (discontiguous <= 1 ? discontiguous : 4u) | (prop->isComplex != 0 ? 2u : 0u);
         const bool isAllowed =
             allowed == Layout::Complex ? layout == 2u : layout <= static_cast<std::uint32_t>(allowed);
         if (prop->width - 1 >= kMaxWidth || !isAllowed || !isMachineWordType(type) || prop->dtSize < bytes)
