@@ -75,7 +75,13 @@ public:
     }
 
     std::size_t width() const { return width_; }
-    Word word() const { return word_; }
+    Word word() const
+    {
+        Word word(kOneBitType);
+        word.length = length_;
+        word.isSigned = isSigned_;
+        return word;
+    }
     std::int64_t exponent() const { return exponentOf(*prop_->operationDataType); }
     /// The type that results are logged in.
     const fxpDataTypeProp& storageType() const
@@ -155,8 +161,8 @@ private:
         span.stride_ = layout == 1u ? sizeof(const std::byte*) : layout == 2u ? 2 * partSize : partSize;
         span.partSize_ = partSize;
         span.bytes_ = static_cast<std::uint8_t>(bytes);
-        span.word_.length = type.wordLength;
-        span.word_.isSigned = type.isSigned();
+        span.length_ = type.wordLength;
+        span.isSigned_ = type.isSigned();
         return true;
     }
 
@@ -166,7 +172,8 @@ private:
     std::size_t stride_;
     std::size_t partSize_; ///< The bytes of a real element, or of one part of a complex one.
     const fxpArrayProp_tag* prop_;
-    Word word_{kOneBitType};
+    int length_; ///< Of the word, which needs no clamping.
+    bool isSigned_;
     std::uint8_t bytes_;
     bool hasPointers_;
 };
