@@ -134,35 +134,41 @@ public:
     }
 
 private:
-    /// What an array may be: its element pointers, and whether it is complex, as bits 0 and 1; bit 2 is an
-    /// array that no routine here takes.
-    enum class Layout : std::uint32_t { Real, RealOrPointers, Complex };
+    /// What an array may be.
+    enum class Layout { Real, RealOrPointers, Complex };
 
     [[gnu::always_inline]] static bool readAs(const void* data, const fxpArrayProp_tag* prop, Layout allowed,
                                               WordSpan& span)
     {
-        if (!data || !prop || !prop->operationDataType)
+        if (!data || !prop)
             return false;
-        const fxpDataTypeProp& type = *prop->operationDataType;
-        const std::uint32_t bytes = wordContainerBytes(static_cast<unsigned>(type.wordLength));
-        // Only 1 says that the data are element pointers, and any other value but 0 is left to the general way.
-        const auto discontiguous = static_cast<std::uint32_t>(prop->isDiscontiguous);
-        const std::uint32_t layout =
-            (discontiguous <= 1 ? discontiguous : 4u) | (prop->isComplex != 0 ? 2u : 0u);
-        const bool isAllowed =
-            allowed == Layout::Complex ? layout == 2u : layout <= static_cast<std::uint32_t>(allowed);
-        if (prop->width - 1 >= kMaxWidth || !isAllowed || !isMachineWordType(type) || prop->dtSize < bytes)
+        const fxpDataTypeProp* type = prop->operationDataType;
+        // Both layout flags at once: element pointers below, complex elements above. Only 1 says that the data
+        // are element pointers, and any other value but 0 is left to the general way.
+        const std::uint64_t flags = std::uint64_t{static_cast<std::uint32_t>(prop->isDiscontiguous)} |
+                                    std::uint64_t{static_cast<std::uint32_t>(prop->isComplex)} << 32;
+        const bool isAllowed = allowed == Layout::Real ? flags == 0
+                               : allowed == Layout::RealOrPointers
+                                   ? flags <= 1
+                                   : flags > 0xFFFFFFFFu && (flags & 0xFFFFFFFFu) == 0;
+        if (!type || prop->width - 1 >= kMaxWidth || !isAllowed || !isMachineWordType(*type))
+            return false;
+        const std::uint32_t bytes = wordContainerBytes(static_cast<unsigned>(type->wordLength));
+        if (prop->dtSize < bytes)
             return false;
         const std::size_t partSize = prop->dtSize == FXP_UNKNOWN_SIZE ? bytes : prop->dtSize;
+        const bool hasPointers = flags == 1;
         span.data_ = static_cast<std::byte*>(const_cast<void*>(data));
         span.width_ = prop->width;
         span.prop_ = prop;
-        span.hasPointers_ = layout == 1u;
-        span.stride_ = layout == 1u ? sizeof(const std::byte*) : layout == 2u ? 2 * partSize : partSize;
+        span.hasPointers_ = hasPointers;
+        span.stride_ = hasPointers                  ? sizeof(const std::byte*)
+                       : allowed == Layout::Complex ? 2 * partSize
+                                                    : partSize;
         span.partSize_ = partSize;
         span.bytes_ = static_cast<std::uint8_t>(bytes);
-        span.length_ = type.wordLength;
-        span.isSigned_ = type.isSigned();
+        span.length_ = type->wordLength;
+        span.isSigned_ = type->isSigned();
         return true;
     }
 
