@@ -276,10 +276,11 @@ public:
         if (value >= lowest_ && value <= highest_) [[likely]]
             return true;
         // Out of range, since the bounds hold the word's range. Where the event is only a count, it costs no
-        // call.
+        // call; the first of a call is reported out of line.
         const fxpModeOverflow_tag overflow = call_.modes().overflow;
-        if (leftShift_ == 0 && call_.countOutOfRange(overflow)) [[likely]] {
+        if (leftShift_ == 0) [[likely]] {
             value = overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_) : wrapped(value);
+            call_.reportOutOfRange(overflow);
             return !call_.stopped();
         }
         return fitOutOfLine(value);

@@ -40,11 +40,11 @@ public:
     using Int = WordSpan::Int;
 
     /// A scalar input of a loop of several elements gives its one element at every index. Part 1 is the
-    /// imaginary part of a complex array.
+    /// imaginary part of a complex array. Its words have at most 62 bits.
     WordReader(const WordSpan& in, std::size_t count, int part = 0)
         : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
-          low_(lowMask<std::uint64_t>(in.word().length)),
-          sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
+          low_((std::uint64_t{1} << in.word().length) - 1),
+          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)),
           hasPointers_(in.hasPointers())
     {}
 
@@ -94,8 +94,8 @@ public:
 
     AnyWordReader(const WordSpan& in, std::size_t count)
         : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
-          low_(lowMask<std::uint64_t>(in.word().length)),
-          sign_(in.word().isSigned ? std::uint64_t{1} << (in.word().length - 1) : 0),
+          low_((std::uint64_t{1} << in.word().length) - 1),
+          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)),
           hasPointers_(in.hasPointers()), bytes_(in.bytes())
     {}
 
