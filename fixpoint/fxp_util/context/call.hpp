@@ -175,7 +175,7 @@ public:
     }
 
     /// Reports a result that wrapped or saturated.
-    void reportOutOfRange(fxpModeOverflow_tag overflow)
+    [[gnu::always_inline]] void reportOutOfRange(fxpModeOverflow_tag overflow)
     {
         if (!countOutOfRange(overflow)) [[unlikely]]
             reportFirstOutOfRange(overflow);
@@ -196,7 +196,7 @@ public:
     /// Counts that many events at once, for a call that `onlyCounts`, as `countOutOfRange` counts each: nothing
     /// that they do can change the answers of a client of the library's own, so the stop test after the last
     /// is that after each.
-    void countOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
+    [[gnu::always_inline]] void countOutOfRange(fxpModeOverflow_tag overflow, std::int64_t count)
     {
         if (count == 0)
             return;

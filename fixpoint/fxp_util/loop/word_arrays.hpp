@@ -264,8 +264,9 @@ public:
     WordResults(Call& call, Word out, const fxpDataTypeProp& logType, int leftShift, bool logs)
         : call_(call), word_(out), logType_(logType), leftShift_(leftShift), logs_(logs)
     {
-        // A shifted value always takes the slow way: no value lies from 1 up to 0.
-        highest_ = leftShift == 0 ? static_cast<Int>(lowMask<std::uint64_t>(out.magnitudeBits())) : 0;
+        // A shifted value always takes the slow way: no value lies from 1 up to 0. A word of a machine-word
+        // routine has at most 62 bits.
+        highest_ = leftShift == 0 ? static_cast<Int>((std::uint64_t{1} << out.magnitudeBits()) - 1) : 0;
         lowest_ = leftShift != 0 ? 1 : out.isSigned ? -highest_ - 1 : 0;
     }
 
@@ -304,7 +305,10 @@ public:
         return call_.modes().overflow == FXP_OVERFLOW_SATURATE ? (value < lowest_ ? lowest_ : highest_)
                                                                : wrapped(value);
     }
-    void countOutOfRange(std::int64_t count) const { call_.countOutOfRange(call_.modes().overflow, count); }
+    [[gnu::always_inline]] void countOutOfRange(std::int64_t count) const
+    {
+        call_.countOutOfRange(call_.modes().overflow, count);
+    }
 
     /// The range of values that are stored as they are; empty where the output shifts every value.
     Int lowest() const { return lowest_; }
