@@ -115,8 +115,10 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     // A product of magnitude 2^productBits at most rounds to at most 2^(productBits - right), or to 1.
     const int termBits = std::max(productBits - shift.right, 0);
     const bool termsHaveOneSign = out.word().isSigned || (!left.word().isSigned && !right.word().isSigned);
-    const bool sumsStayInRange = termsHaveOneSign && shift.left == 0 && termBits < kBits<WordArray::Int> &&
-                                 (UInt128{count} << termBits) < (UInt128{1} << out.word().magnitudeBits());
+    // count * 2^termBits < 2^magnitudeBits, for a magnitude of at most 62 bits.
+    const int magnitudeBits = out.word().magnitudeBits();
+    const bool sumsStayInRange = termsHaveOneSign && shift.left == 0 && termBits <= magnitudeBits &&
+                                 (count >> (magnitudeBits - termBits)) == 0;
     const bool isChecked = !sumsStayInRange || MinMaxLog::recordOf(call.client()) != nullptr;
     if (isChecked && count > WordArray::kMaxWidth)
         return false;
@@ -124,10 +126,9 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
     const WordRounder round(shift.right, call.modes().rounding);
-    WordOutcome outcome;
     if (!isChecked) {
-        outcome.keep(sumOfProducts(left, right, count, round, shift.right == 0));
-        out.storeFirst(1, outcome.values);
+        const WordArray::Int total = sumOfProducts(left, right, count, round, shift.right == 0);
+        out.storeFirst(1, &total);
         return true;
     }
 
@@ -149,8 +150,7 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
             return true;
         total = sums.logged(total);
     }
-    outcome.keep(total);
-    out.storeFirst(1, outcome.values);
+    out.storeFirst(1, &total);
     return true;
 }
 
