@@ -191,6 +191,42 @@ TEST(Multiply, IsAnExpressionOnlyForShortPlainIntegers)
             << a << " * " << b << " into " << out;
 }
 
+TEST(Multiply, ComplexPartsThatFillTheirIntegersAgreeWithTheModel)
+{
+    // Parts of 8, 16 and 32 bits, mostly small so that whole products are in range, now and then of a scalar.
+    // Computed quietly they are loaded in their integers.
+    Random random;
+    for (int round = 0; round < 600; ++round) {
+        const int bits = 8 << random.between(0, 2);
+        const bool isSigned = random.between(0, 3) != 0;
+        const Type type(isSigned, bits, -random.between(0, bits / 2));
+        const std::size_t count = random.between(1, 15);
+        const int reach = 1 << (bits / 2 - 2);
+        const auto parts = [&](std::size_t elements) {
+            Ints stored(2 * elements);
+            for (Int& part : stored)
+                part = random.between(0, 9) == 0 ? random.stored(type)
+                                                 : random.between(isSigned ? -reach : 0, reach);
+            return Array::ofStored(type, stored).complex();
+        };
+        const Array a = parts(count);
+        const Array b = parts(random.between(0, 3) == 0 ? 1 : count);
+        const Array y = Array::zeros(type, 2 * count).complex();
+        Elements exact(random.choices(), type);
+        Ints expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Ints product = exact.product(elementOf(a, i), type, elementOf(b, i), type);
+            expected.insert(expected.end(), product.begin(), product.end());
+        }
+        Context context;
+        if (round % 2 == 0)
+            context.log().logMode = FXP_LOG_OFF; // a client that logs takes each step in turn
+        ASSERT_EQ(run(fxpMultiply, context, y, a, b, exact.choices), "") << round;
+        ASSERT_EQ(y.stored(), expected) << type << ", round " << round;
+        ASSERT_EQ(context.takeEvents(), exact.events) << round;
+    }
+}
+
 TEST(Multiply, ALayoutFlagOtherThanOneIsNoElementPointers)
 {
     // Only 1 says that the data are element pointers; a descriptor that says 2 describes three real elements

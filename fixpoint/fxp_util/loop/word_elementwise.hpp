@@ -44,8 +44,7 @@ public:
     WordReader(const WordSpan& in, std::size_t count, int part = 0)
         : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
           low_((std::uint64_t{1} << in.word().length) - 1),
-          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)),
-          hasPointers_(in.hasPointers())
+          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)), hasPointers_(in.hasPointers())
     {}
 
     /// Whether its elements lie side by side, one for each index.
@@ -68,6 +67,13 @@ public:
     {
         std::make_signed_t<Stored> stored;
         std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
+        return stored;
+    }
+    /// The same for a reader without element pointers that `fillsSigned`, whose elements lie `stride` apart.
+    [[gnu::always_inline]] Int stridedSigned(std::size_t i) const
+    {
+        std::make_signed_t<Stored> stored;
+        std::memcpy(&stored, data_ + i * stride_, sizeof stored);
         return stored;
     }
 
@@ -95,8 +101,8 @@ public:
     AnyWordReader(const WordSpan& in, std::size_t count)
         : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
           low_((std::uint64_t{1} << in.word().length) - 1),
-          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)),
-          hasPointers_(in.hasPointers()), bytes_(in.bytes())
+          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)), hasPointers_(in.hasPointers()),
+          bytes_(in.bytes())
     {}
 
     /// It takes the general form of a loop.
@@ -516,32 +522,45 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
                 std::memcpy(data + i * stride + partSize, &imaginary, sizeof imaginary);
             };
             std::size_t i = 0;
-            // Quiet elements, whose every step is in range and nothing is logged, are stored as they come.
+            // Quiet elements, whose every step is in range and nothing is logged, are stored as they come;
+            // parts that are signed and fill their integers load as those integers.
             if (!record && round.hasConstantAddend() && shift.left == 0) {
                 const Int lowest = sums.lowest();
                 const auto span = static_cast<std::uint64_t>(sums.highest() - sums.lowest());
                 const auto rounded = [&](Int value) { return round.withConstantAddend(value); };
-                for (; i < count; ++i) {
-                    const Int x = ar(i);
-                    const Int xi = ai(i);
-                    const Int z = br(i);
-                    const Int zi = bi(i);
-                    const Int first = rounded(x * z);
-                    const Int second = rounded(xi * zi);
-                    const Int third = rounded(x * zi);
-                    const Int fourth = rounded(xi * z);
-                    const Int re = first - second;
-                    const Int im = third + fourth;
-                    // Counted rather than tested one by one, so that a quiet element takes one branch.
-                    const auto outside = [&](Int value) {
-                        return static_cast<int>(static_cast<std::uint64_t>(value - lowest) > span);
-                    };
-                    const int outsides = outside(first) + outside(second) + outside(third) + outside(fourth) +
-                                         outside(re) + outside(im);
-                    if (outsides != 0) [[unlikely]]
-                        break;
-                    store(i, re, im);
-                }
+                const auto quiet = [&](auto loadAr, auto loadAi, auto loadBr, auto loadBi) {
+                    for (; i < count; ++i) {
+                        const Int x = loadAr(i);
+                        const Int xi = loadAi(i);
+                        const Int z = loadBr(i);
+                        const Int zi = loadBi(i);
+                        const Int first = rounded(x * z);
+                        const Int second = rounded(xi * zi);
+                        const Int third = rounded(x * zi);
+                        const Int fourth = rounded(xi * z);
+                        const Int re = first - second;
+                        const Int im = third + fourth;
+                        // Counted rather than tested one by one, so that a quiet element takes one branch.
+                        const auto outside = [&](Int value) {
+                            return static_cast<int>(static_cast<std::uint64_t>(value - lowest) > span);
+                        };
+                        const int outsides = outside(first) + outside(second) + outside(third) +
+                                             outside(fourth) + outside(re) + outside(im);
+                        if (outsides != 0) [[unlikely]]
+                            break;
+                        store(i, re, im);
+                    }
+                };
+                const auto signedParts = [](const auto& reader) {
+                    return [reader](std::size_t k) { return reader.stridedSigned(k); };
+                };
+                const auto anyParts = [](const auto& reader) {
+                    return [reader](std::size_t k) { return reader(k); };
+                };
+                if (ar.fillsSigned() && br.fillsSigned()) [[likely]]
+                    quiet(signedParts(ar), signedParts(ai), signedParts(br), signedParts(bi));
+                else
+                    quiet(anyParts(ar), anyParts(ai), anyParts(br), anyParts(bi));
             }
             // The others step by step, each step fitted, reported and logged in its order.
             const auto product = [&](Int x, Int z, Int& value) {
