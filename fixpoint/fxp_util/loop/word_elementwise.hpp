@@ -98,8 +98,8 @@ class AnyWordReader {
 public:
     using Int = WordSpan::Int;
 
-    AnyWordReader(const WordSpan& in, std::size_t count)
-        : data_(in.data()), stride_(in.width() == count ? in.stride() : 0),
+    AnyWordReader(const WordSpan& in, std::size_t count, int part = 0)
+        : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
           low_((std::uint64_t{1} << in.word().length) - 1),
           sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)), hasPointers_(in.hasPointers()),
           bytes_(in.bytes())
@@ -124,6 +124,7 @@ public:
     }
     Int dense(std::size_t i) const { return (*this)(i); }
     Int denseSigned(std::size_t i) const { return (*this)(i); }
+    Int stridedSigned(std::size_t i) const { return (*this)(i); }
 
 private:
     const std::byte* data_;
@@ -501,95 +502,109 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
         return taken == WordCall::Done;
 
     fxpLogStruct_tag* const record = MinMaxLog::recordOf(call.client());
-    const fxpDataTypeProp& outType = *yProp->operationDataType;
-    const WordResults products(call, out.word(), outType, shift.left, record != nullptr);
-    const WordResults sums(call, out.word(), outType, 0, record != nullptr);
-    const WordRounder round(shift.right, call.modes().rounding);
     const std::size_t count = out.width();
-    withContainers(
-        [&]<class OutStored, class LeftStored, class RightStored>(OutStored, LeftStored, RightStored) {
-            const WordReader<LeftStored> ar(left, count, 0);
-            const WordReader<LeftStored> ai(left, count, 1);
-            const WordReader<RightStored> br(right, count, 0);
-            const WordReader<RightStored> bi(right, count, 1);
-            std::byte* const data = out.data();
-            const std::size_t stride = out.stride();
-            const std::size_t partSize = out.partSize();
-            const auto store = [&](std::size_t i, Int re, Int im) {
-                const auto real = static_cast<OutStored>(re);
-                const auto imaginary = static_cast<OutStored>(im);
-                std::memcpy(data + i * stride, &real, sizeof real);
-                std::memcpy(data + i * stride + partSize, &imaginary, sizeof imaginary);
+    const auto multiply = [&]<class OutStored>(OutStored, const auto& ar, const auto& ai, const auto& br,
+                                               const auto& bi) {
+        std::byte* const data = out.data();
+        const std::size_t stride = out.stride();
+        const std::size_t partSize = out.partSize();
+        const auto store = [&](std::size_t i, Int re, Int im) {
+            const auto real = static_cast<OutStored>(re);
+            const auto imaginary = static_cast<OutStored>(im);
+            std::memcpy(data + i * stride, &real, sizeof real);
+            std::memcpy(data + i * stride + partSize, &imaginary, sizeof imaginary);
+        };
+        std::size_t i = 0;
+        // Quiet elements, whose every step is in range and nothing is logged, are stored as they come; parts
+        // that are signed and fill their integers load as those integers. Their words have at most 62 bits.
+        Int addend = 0;
+        if (!record && shift.left == 0 && hasConstantAddend(shift.right, call.modes().rounding, addend)) {
+            const Word word = out.word();
+            const Int lowest = -static_cast<Int>(std::uint64_t{word.isSigned} << (word.length - 1));
+            const std::uint64_t span = (std::uint64_t{1} << word.length) - 1;
+            const int right = shift.right;
+            const auto rounded = [=](Int value) { return (value + addend) >> right; };
+            const auto quiet = [&](auto loadAr, auto loadAi, auto loadBr, auto loadBi) {
+                for (; i < count; ++i) {
+                    const Int x = loadAr(i);
+                    const Int xi = loadAi(i);
+                    const Int z = loadBr(i);
+                    const Int zi = loadBi(i);
+                    const Int first = rounded(x * z);
+                    const Int second = rounded(xi * zi);
+                    const Int third = rounded(x * zi);
+                    const Int fourth = rounded(xi * z);
+                    const Int re = first - second;
+                    const Int im = third + fourth;
+                    // Counted rather than tested one by one, so that a quiet element takes one branch.
+                    const auto outside = [&](Int value) {
+                        return static_cast<int>(static_cast<std::uint64_t>(value - lowest) > span);
+                    };
+                    const int outsides = outside(first) + outside(second) + outside(third) + outside(fourth) +
+                                         outside(re) + outside(im);
+                    if (outsides != 0) [[unlikely]]
+                        break;
+                    store(i, re, im);
+                }
             };
-            std::size_t i = 0;
-            // Quiet elements, whose every step is in range and nothing is logged, are stored as they come;
-            // parts that are signed and fill their integers load as those integers.
-            if (!record && round.hasConstantAddend() && shift.left == 0) {
-                const Int lowest = sums.lowest();
-                const auto span = static_cast<std::uint64_t>(sums.highest() - sums.lowest());
-                const auto rounded = [&](Int value) { return round.withConstantAddend(value); };
-                const auto quiet = [&](auto loadAr, auto loadAi, auto loadBr, auto loadBi) {
-                    for (; i < count; ++i) {
-                        const Int x = loadAr(i);
-                        const Int xi = loadAi(i);
-                        const Int z = loadBr(i);
-                        const Int zi = loadBi(i);
-                        const Int first = rounded(x * z);
-                        const Int second = rounded(xi * zi);
-                        const Int third = rounded(x * zi);
-                        const Int fourth = rounded(xi * z);
-                        const Int re = first - second;
-                        const Int im = third + fourth;
-                        // Counted rather than tested one by one, so that a quiet element takes one branch.
-                        const auto outside = [&](Int value) {
-                            return static_cast<int>(static_cast<std::uint64_t>(value - lowest) > span);
-                        };
-                        const int outsides = outside(first) + outside(second) + outside(third) +
-                                             outside(fourth) + outside(re) + outside(im);
-                        if (outsides != 0) [[unlikely]]
-                            break;
-                        store(i, re, im);
-                    }
-                };
-                const auto signedParts = [](const auto& reader) {
-                    return [reader](std::size_t k) { return reader.stridedSigned(k); };
-                };
-                const auto anyParts = [](const auto& reader) {
-                    return [reader](std::size_t k) { return reader(k); };
-                };
-                if (ar.fillsSigned() && br.fillsSigned()) [[likely]]
-                    quiet(signedParts(ar), signedParts(ai), signedParts(br), signedParts(bi));
-                else
-                    quiet(anyParts(ar), anyParts(ai), anyParts(br), anyParts(bi));
-            }
-            // The others step by step, each step fitted, reported and logged in its order.
-            const auto product = [&](Int x, Int z, Int& value) {
-                value = round(x * z);
-                if (!products.fit(value))
-                    return false;
-                value = products.logged(value);
-                return true;
+            const auto signedParts = [](const auto& reader) {
+                return [reader](std::size_t k) { return reader.stridedSigned(k); };
             };
-            const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
-                value = first + (subtract ? -second : second);
-                if (!sums.fit(value))
-                    return false;
-                value = sums.logged(value);
-                return true;
+            const auto anyParts = [](const auto& reader) {
+                return [reader](std::size_t k) { return reader(k); };
             };
-            for (; i < count; ++i) {
-                Int first = 0;
-                Int second = 0;
-                Int re = 0;
-                Int im = 0;
-                if (!product(ar(i), br(i), first) || !product(ai(i), bi(i), second) ||
-                    !sum(first, second, true, re) || !product(ar(i), bi(i), first) ||
-                    !product(ai(i), br(i), second) || !sum(first, second, false, im))
-                    return;
-                store(i, re, im);
-            }
-        },
-        out, left, right);
+            if (ar.fillsSigned() && br.fillsSigned()) [[likely]]
+                quiet(signedParts(ar), signedParts(ai), signedParts(br), signedParts(bi));
+            else
+                quiet(anyParts(ar), anyParts(ai), anyParts(br), anyParts(bi));
+            if (i == count) [[likely]]
+                return;
+        }
+        // The others step by step, each step fitted, reported and logged in its order.
+        const fxpDataTypeProp& outType = *yProp->operationDataType;
+        const WordResults products(call, out.word(), outType, shift.left, record != nullptr);
+        const WordResults sums(call, out.word(), outType, 0, record != nullptr);
+        const WordRounder round(shift.right, call.modes().rounding);
+        const auto product = [&](Int x, Int z, Int& value) {
+            value = round(x * z);
+            if (!products.fit(value))
+                return false;
+            value = products.logged(value);
+            return true;
+        };
+        const auto sum = [&](Int first, Int second, bool subtract, Int& value) {
+            value = first + (subtract ? -second : second);
+            if (!sums.fit(value))
+                return false;
+            value = sums.logged(value);
+            return true;
+        };
+        for (; i < count; ++i) {
+            Int first = 0;
+            Int second = 0;
+            Int re = 0;
+            Int im = 0;
+            if (!product(ar(i), br(i), first) || !product(ai(i), bi(i), second) ||
+                !sum(first, second, true, re) || !product(ar(i), bi(i), first) ||
+                !product(ai(i), br(i), second) || !sum(first, second, false, im))
+                return;
+            store(i, re, im);
+        }
+    };
+    // Factors mostly share their integers; the loops of those that do not are fewer and slower.
+    if (left.sharesContainerWith(right)) [[likely]] {
+        withContainers(
+            [&]<class OutStored, class Stored>(OutStored, Stored) {
+                multiply(OutStored{}, WordReader<Stored>(left, count, 0), WordReader<Stored>(left, count, 1),
+                         WordReader<Stored>(right, count, 0), WordReader<Stored>(right, count, 1));
+            },
+            out, left);
+    } else {
+        out.withContainer([&]<class OutStored>(OutStored) {
+            multiply(OutStored{}, AnyWordReader(left, count, 0), AnyWordReader(left, count, 1),
+                     AnyWordReader(right, count, 0), AnyWordReader(right, count, 1));
+        });
+    }
     return true;
 }
 
