@@ -458,15 +458,22 @@ inline bool termsStayInRange(Word in, Word out, const Shift& shift)
             }
             return;
         }
-        withReaders(
-            stores.isDense(), shift.right, call.modes().rounding,
-            [&](auto isDense, auto rounded, auto term, auto total) {
-                stores.template each<isDense()>(count, [=](std::size_t i) {
-                    const Int value = rounded(term(i));
-                    return total(i) + (subtract ? -value : value);
-                });
-            },
-            x, totals);
+        // The direction is chosen once, so that a quiet element takes no test of it.
+        const auto sumsIn = [&](auto subtracts) {
+            withReaders(
+                stores.isDense(), shift.right, call.modes().rounding,
+                [&](auto isDense, auto rounded, auto term, auto total) {
+                    stores.template each<isDense()>(count, [=](std::size_t i) {
+                        const Int value = rounded(term(i));
+                        return total(i) + (subtracts() ? -value : value);
+                    });
+                },
+                x, totals);
+        };
+        if (subtract)
+            sumsIn(std::true_type{});
+        else
+            sumsIn(std::false_type{});
     };
     // Terms mostly lie in integers of the output's size; the loops of those that do not are fewer and slower.
     const std::size_t termCount = isScalar ? 0 : count;
