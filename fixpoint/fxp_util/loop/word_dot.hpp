@@ -53,10 +53,12 @@ WordArray::Int exactSumOfProducts(const WordArray& a, const WordArray& b, std::s
     return run(extend(a.word()), extend(b.word()));
 }
 
-/// The sum of all products, each rounded, where no sum can leave the output's range.
-inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std::size_t count,
-                                    const WordRounder& round, bool areExact)
+/// The sum of all products, each rounded away by `right` bits in `mode`, where no sum can leave the output's
+/// range.
+inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std::size_t count, int right,
+                                    fxpModeRounding_tag mode)
 {
+    const bool areExact = right == 0;
     const bool areSideBySide = areExact && a.width() == count && b.width() == count;
     if (areSideBySide && a.isDenseIn(2) && b.isDenseIn(2))
         return exactSumOfProducts<std::uint16_t>(a, b, count);
@@ -66,6 +68,7 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
         return exactSumOfProducts<std::uint32_t>(a, b, count);
 
     // Inputs in other forms are read a block at a time.
+    const WordRounder round(right, mode);
     WordArray::Int total = 0;
     WordArray::Int x[WordArray::kMaxWidth];
     WordArray::Int z[WordArray::kMaxWidth];
@@ -125,13 +128,13 @@ inline WordArray::Int sumOfProducts(const WordArray& a, const WordArray& b, std:
     if (call.stopped())
         return !call.makesOnlyFirstStep(); // nothing that a stopped call does can be seen, but a first report
 
-    const WordRounder round(shift.right, call.modes().rounding);
     if (!isChecked) {
-        const WordArray::Int total = sumOfProducts(left, right, count, round, shift.right == 0);
+        const WordArray::Int total = sumOfProducts(left, right, count, shift.right, call.modes().rounding);
         out.storeFirst(1, &total);
         return true;
     }
 
+    const WordRounder round(shift.right, call.modes().rounding);
     const WordOperand first(left, count);
     const WordOperand second(right, count);
     const bool logs = MinMaxLog::recordOf(call.client()) != nullptr;
