@@ -238,7 +238,8 @@ TEST(Multiply, ALayoutFlagOtherThanOneIsNoElementPointers)
     const FencedBytes yMemory(sizeof a);
     std::memcpy(aMemory.data(), a, sizeof a);
     std::memcpy(bMemory.data(), b, sizeof b);
-    fxpArrayProp_tag prop = *Array(sfix(16), {0, 0, 0}).prop();
+    const Array shape(sfix(16), {0, 0, 0}); // its types outlive the descriptor's copy
+    fxpArrayProp_tag prop = *shape.prop();
     prop.isDiscontiguous = 2;
     Context context;
     EXPECT_EQ(keyOf(fxpMultiply(context, yMemory.data(), &prop, aMemory.data(), &prop, bMemory.data(), &prop,
