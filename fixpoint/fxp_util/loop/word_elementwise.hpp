@@ -31,58 +31,34 @@ template <class Use, class... Arrays>
     });
 }
 
-/// How a loop reads the words of an input from integers of `Stored`: they lie `stride` bytes apart, or at
-/// element pointers that lie so. The bits above a word are not looked at; a word is extended from its sign bit,
-/// which is the bit in `sign`, or zero for an unsigned word.
-template <class Stored>
-class WordReader {
+/// What a reader knows of an input: where its elements lie, `stride` bytes apart or at element pointers that
+/// lie so, and how a word is extended from its sign bit, which is the bit in `sign`, or zero for an unsigned
+/// word. The bits above a word are not looked at.
+class WordElements {
 public:
     using Int = WordSpan::Int;
 
+protected:
     /// A scalar input of a loop of several elements gives its one element at every index. Part 1 is the
     /// imaginary part of a complex array. Its words have at most 62 bits.
-    WordReader(const WordSpan& in, std::size_t count, int part = 0)
+    WordElements(const WordSpan& in, std::size_t count, int part)
         : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
           low_((std::uint64_t{1} << in.word().length) - 1),
           sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)), hasPointers_(in.hasPointers())
     {}
 
-    /// Whether its elements lie side by side, one for each index.
-    bool isDense() const { return !hasPointers_ && stride_ == sizeof(Stored); }
-    /// Whether its words are signed and fill their integers, so that they load as the signed integer.
-    bool fillsSigned() const { return sign_ == std::uint64_t{1} << (kBits<Stored> - 1); }
-
-    /// The word of element `i`.
-    [[gnu::always_inline]] Int operator()(std::size_t i) const
+    /// Where element `i` lies.
+    [[gnu::always_inline]] const std::byte* elementAt(std::size_t i) const
     {
         const std::byte* element = data_ + i * stride_;
         if (hasPointers_) [[unlikely]]
             std::memcpy(&element, element, sizeof(const std::byte*));
-        return extended(element);
+        return element;
     }
-    /// The same for a reader that is dense.
-    [[gnu::always_inline]] Int dense(std::size_t i) const { return extended(data_ + i * sizeof(Stored)); }
-    /// The same for a reader that is dense and `fillsSigned`.
-    [[gnu::always_inline]] Int denseSigned(std::size_t i) const
+    /// The word in the low bits of `stored`.
+    [[gnu::always_inline]] Int extended(std::uint64_t stored) const
     {
-        std::make_signed_t<Stored> stored;
-        std::memcpy(&stored, data_ + i * sizeof stored, sizeof stored);
-        return stored;
-    }
-    /// The same for a reader without element pointers that `fillsSigned`, whose elements lie `stride` apart.
-    [[gnu::always_inline]] Int stridedSigned(std::size_t i) const
-    {
-        std::make_signed_t<Stored> stored;
-        std::memcpy(&stored, data_ + i * stride_, sizeof stored);
-        return stored;
-    }
-
-private:
-    [[gnu::always_inline]] Int extended(const std::byte* element) const
-    {
-        Stored stored;
-        std::memcpy(&stored, element, sizeof stored);
-        return static_cast<Int>(((std::uint64_t{stored} & low_) ^ sign_) - sign_);
+        return static_cast<Int>(((stored & low_) ^ sign_) - sign_);
     }
 
     const std::byte* data_;
@@ -92,46 +68,74 @@ private:
     bool hasPointers_;
 };
 
-/// A reader as `WordReader` reads, of integers that each load chooses by their size: the factors of a product
-/// that lie in integers of two sizes are read so, and their loop is compiled once for all such pairs.
-class AnyWordReader {
+/// How a loop reads the words of an input from integers of `Stored`.
+template <class Stored>
+class WordReader : WordElements {
 public:
-    using Int = WordSpan::Int;
+    WordReader(const WordSpan& in, std::size_t count, int part = 0) : WordElements(in, count, part) {}
 
+    /// Whether its elements lie side by side, one for each index.
+    bool isDense() const { return !hasPointers_ && stride_ == sizeof(Stored); }
+    /// Whether its words are signed and fill their integers, so that they load as the signed integer.
+    bool fillsSigned() const { return sign_ == std::uint64_t{1} << (kBits<Stored> - 1); }
+
+    /// The word of element `i`.
+    [[gnu::always_inline]] Int operator()(std::size_t i) const { return load(elementAt(i)); }
+    /// The same for a reader that is dense.
+    [[gnu::always_inline]] Int dense(std::size_t i) const { return load(data_ + i * sizeof(Stored)); }
+    /// The same for a reader that is dense and `fillsSigned`.
+    [[gnu::always_inline]] Int denseSigned(std::size_t i) const
+    {
+        return loadSigned(data_ + i * sizeof(Stored));
+    }
+    /// The same for a reader without element pointers that `fillsSigned`, whose elements lie `stride` apart.
+    [[gnu::always_inline]] Int stridedSigned(std::size_t i) const { return loadSigned(data_ + i * stride_); }
+
+private:
+    [[gnu::always_inline]] Int load(const std::byte* element) const
+    {
+        Stored stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return extended(stored);
+    }
+    [[gnu::always_inline]] static Int loadSigned(const std::byte* element)
+    {
+        std::make_signed_t<Stored> stored;
+        std::memcpy(&stored, element, sizeof stored);
+        return stored;
+    }
+};
+
+/// A reader as `WordReader` reads, of integers that each load chooses by their size: the factors of a product
+/// that lie in integers of two sizes are read so, and their loop is compiled once for all such pairs. It has no
+/// dense forms; each of them reads as the general one.
+class AnyWordReader : WordElements {
+public:
     AnyWordReader(const WordSpan& in, std::size_t count, int part = 0)
-        : data_(in.data() + part * in.partSize()), stride_(in.width() == count ? in.stride() : 0),
-          low_((std::uint64_t{1} << in.word().length) - 1),
-          sign_(std::uint64_t{in.word().isSigned} << (in.word().length - 1)), hasPointers_(in.hasPointers()),
-          bytes_(in.bytes())
+        : WordElements(in, count, part), bytes_(in.bytes())
     {}
 
     /// It takes the general form of a loop.
     bool isDense() const { return false; }
     bool fillsSigned() const { return false; }
 
+    /// The word of element `i`.
     [[gnu::always_inline]] Int operator()(std::size_t i) const
     {
-        const std::byte* element = data_ + i * stride_;
-        if (hasPointers_) [[unlikely]]
-            std::memcpy(&element, element, sizeof(const std::byte*));
+        const std::byte* element = elementAt(i);
         std::uint64_t stored = 0;
         withWordContainer(bytes_, [&]<class Stored>(Stored) {
             Stored word;
             std::memcpy(&word, element, sizeof word);
             stored = word;
         });
-        return static_cast<Int>(((stored & low_) ^ sign_) - sign_);
+        return extended(stored);
     }
     Int dense(std::size_t i) const { return (*this)(i); }
     Int denseSigned(std::size_t i) const { return (*this)(i); }
     Int stridedSigned(std::size_t i) const { return (*this)(i); }
 
 private:
-    const std::byte* data_;
-    std::size_t stride_;
-    std::uint64_t low_;
-    std::uint64_t sign_;
-    bool hasPointers_;
     std::uint8_t bytes_;
 };
 
